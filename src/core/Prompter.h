@@ -1,0 +1,17 @@
+#pragma once
+// Every message box, yes/no question and password prompt of the program goes through
+// this interface: the real one shows modal Qt dialogs with Chinese buttons, tests use a
+// scripted one that records what was asked and answers from a queue.
+
+#include <QString>
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Modal, OK only; closing it in any way counts as OK.
+    virtual void ShowMessage(const QString& text, const QString& title) = 0;
+    // Modal, Yes and No; true for Yes.
+    virtual bool AskYesNo(const QString& text, const QString& title) = 0;
+    // Modal, one masked entry; the text typed, or empty on Cancel.
+    virtual QString AskPassword(const QString& prompt, const QString& title) = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Every data path of the program is built from one folder value: the app passes the
+// executable's folder (or the per-user data folder of a system install), tests pass a
+// temporary folder. Nothing else in the program builds paths by itself.
+
+#include <QString>
+
+class ProgramFolder {
+public:
+    ProgramFolder() = default;
+    explicit ProgramFolder(QString path) : path_(std::move(path)) {}
+
+    QString Path() const { return path_; }
+    QString SettingsFolder() const { return path_ + QStringLiteral("/set"); }
+    QString SettingsFilePath() const { return path_ + QStringLiteral("/set/set.ini"); }
+    // Pictures are read-only data; a system install reads them from its data folder.
+    QString IdlePicture() const { return picturesPath() + QStringLiteral("/bmp/1.bmp"); }
+    QString InUsePicture() const { return picturesPath() + QStringLiteral("/bmp/2.bmp"); }
+    QString LogFolder() const { return path_ + QStringLiteral("/日志"); }
+
+    void SetPicturesFolder(QString path) { pictures_ = std::move(path); }
+
+private:
+    QString picturesPath() const { return pictures_.isEmpty() ? path_ : pictures_; }
+    QString path_;
+    QString pictures_;
+};

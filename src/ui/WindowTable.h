@@ -1,0 +1,41 @@
+#pragma once
+// Every window's controls are one table of data in twips (15 twips = 1 px at 96 dpi):
+// name, kind, text, place and size, and the container it sits in. BuildControls makes the
+// widgets from it, each carrying its documented name as objectName.
+
+#include <QHash>
+#include <QString>
+#include <span>
+
+class QWidget;
+class QLabel;
+
+enum class ControlKind {
+    Frame,         // captioned frame (QGroupBox)
+    Label,         // plain label, fixed size
+    AutoLabel,     // label that sizes itself to its text (see SetLabelText)
+    GridLabel,     // single-line border, centred text, window colours
+    LineEdit,      // single-line entry
+    CentredEdit,   // single-line entry, centred text
+    PasswordEdit,  // single-line entry, masked
+    Button,
+    Picture,       // picture box that takes the size of its picture
+};
+
+struct ControlSpec {
+    const char* Name;       // objectName, e.g. "Label9(3)" or "Command1"
+    ControlKind Kind;
+    QString Text;
+    double X, Y, W, H;      // twips, relative to the container
+    const char* Parent;     // objectName of the container; nullptr for the window itself
+};
+
+// Twips to pixels at 96 dpi (Qt scales for high-DPI screens itself).
+inline int TwipsToPixels(double twips) { return static_cast<int>(twips / 15.0 + 0.5); }
+
+// Builds the controls in table order (which is also their focus order) inside root,
+// which must carry the window's objectName. Returns them by objectName.
+QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> specs);
+
+// Sets a label's text; an AutoLabel then sizes itself to it.
+void SetLabelText(QLabel* label, const QString& text);
