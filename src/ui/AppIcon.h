@@ -7,3 +7,5 @@
 QIcon AppIcon();
 // The built-in idle-table picture (150 x 150).
 QPixmap BuiltInIdlePicture();
+// The built-in in-use picture, the stand-in when the in-use file cannot be read.
+QPixmap BuiltInInUsePicture();

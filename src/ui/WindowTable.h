@@ -9,6 +9,7 @@
 
 class QWidget;
 class QLabel;
+class QPixmap;
 
 enum class ControlKind {
     Frame,         // captioned frame (QGroupBox)
@@ -39,3 +40,9 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
 
 // Sets a label's text; an AutoLabel then sizes itself to it.
 void SetLabelText(QLabel* label, const QString& text);
+// Sizes a label built by BuildControls to its text again, e.g. after its font or word
+// wrap was set: an AutoLabel takes its text's size, any other label only grows so that
+// its text is never cut.
+void FitLabel(QLabel* label);
+// Shows a picture in a Picture control, which takes the picture's size.
+void SetPicture(QLabel* picture, const QPixmap& pixmap);

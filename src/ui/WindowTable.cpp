@@ -1,0 +1,131 @@
+// Builds a window's controls from its table. Labels never cut their text: the twips
+// sizes were measured with the hall's own font, and the CJK fallback on Linux is a little
+// wider, so a label that is too narrow for its text grows to it.
+
+#include "WindowTable.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+const char* const kKindProperty = "qinvarControlKind";
+
+ControlKind KindOf(const QWidget* widget) {
+    return static_cast<ControlKind>(widget->property(kKindProperty).toInt());
+}
+
+QWidget* Create(const ControlSpec& spec, QWidget* parent) {
+    switch (spec.Kind) {
+    case ControlKind::Frame:
+        return new QGroupBox(spec.Text, parent);
+    case ControlKind::Label:
+    case ControlKind::AutoLabel:
+        return new QLabel(spec.Text, parent);
+    case ControlKind::GridLabel: {
+        auto* label = new QLabel(spec.Text, parent);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Base);
+        label->setForegroundRole(QPalette::Text);
+        return label;
+    }
+    case ControlKind::LineEdit:
+    case ControlKind::CentredEdit:
+    case ControlKind::PasswordEdit: {
+        auto* edit = new QLineEdit(spec.Text, parent);
+        if (spec.Kind == ControlKind::CentredEdit) edit->setAlignment(Qt::AlignCenter);
+        if (spec.Kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::Button:
+        return new QPushButton(spec.Text, parent);
+    case ControlKind::Picture: {
+        auto* picture = new QLabel(parent);
+        picture->setAutoFillBackground(true);
+        picture->setBackgroundRole(QPalette::Base);
+        picture->setForegroundRole(QPalette::Text);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    }
+    return new QWidget(parent);
+}
+
+bool TakesFocus(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::LineEdit:
+    case ControlKind::CentredEdit:
+    case ControlKind::PasswordEdit:
+    case ControlKind::Button:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> specs) {
+    QHash<QString, QWidget*> built;
+    QWidget* previousFocusable = nullptr;
+    for (const ControlSpec& spec : specs) {
+        QWidget* parent = root;
+        if (spec.Parent) parent = built.value(QString::fromUtf8(spec.Parent), root);
+        QWidget* widget = Create(spec, parent);
+        widget->setObjectName(QString::fromUtf8(spec.Name));
+        widget->setProperty(kKindProperty, static_cast<int>(spec.Kind));
+        widget->setGeometry(TwipsToPixels(spec.X), TwipsToPixels(spec.Y), TwipsToPixels(spec.W),
+                            TwipsToPixels(spec.H));
+        if (auto* label = qobject_cast<QLabel*>(widget); label && spec.Kind != ControlKind::Picture)
+            FitLabel(label);
+        if (TakesFocus(spec.Kind)) {
+            if (previousFocusable) QWidget::setTabOrder(previousFocusable, widget);
+            previousFocusable = widget;
+        } else if (spec.Kind != ControlKind::Frame) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+        built.insert(widget->objectName(), widget);
+    }
+    return built;
+}
+
+void FitLabel(QLabel* label) {
+    if (!label) return;
+    const ControlKind kind = KindOf(label);
+    if (kind == ControlKind::Picture) return;
+    if (kind == ControlKind::AutoLabel) {
+        if (label->wordWrap()) {
+            label->resize(label->width(), label->heightForWidth(label->width()));
+        } else {
+            label->adjustSize();
+        }
+        return;
+    }
+    // A fixed label keeps its place and size unless its text would be cut.
+    const QSize hint = label->sizeHint();
+    if (label->wordWrap()) {
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height()) label->resize(label->width(), needed);
+        return;
+    }
+    label->resize(qMax(label->width(), hint.width()), qMax(label->height(), hint.height()));
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+    if (!label) return;
+    label->setText(text);
+    FitLabel(label);
+}
+
+void SetPicture(QLabel* picture, const QPixmap& pixmap) {
+    if (!picture) return;
+    picture->setPixmap(pixmap);
+    if (!pixmap.isNull()) picture->resize(pixmap.deviceIndependentSize().toSize());
+}

@@ -1,0 +1,194 @@
+// The widgets kit: controls built from a table, self-sizing labels, the real prompts.
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <array>
+#include <functional>
+
+#include "AppIcon.h"
+#include "Fonts.h"
+#include "QtPrompter.h"
+#include "WindowTable.h"
+
+namespace {
+
+const std::array<ControlSpec, 6> kTable = {{
+    {"Frame1", ControlKind::Frame, QStringLiteral("说明"), 240, 1320, 2895, 2175, nullptr},
+    {"Label7", ControlKind::Label, QStringLiteral("计费"), 120, 960, 2535, 615, "Frame1"},
+    {"Label2", ControlKind::AutoLabel, QStringLiteral("版本：5.8"), 2640, 480, 810, 180, nullptr},
+    {"Text1", ControlKind::PasswordEdit, QString(), 0, 0, 1500, 300, nullptr},
+    {"Command1", ControlKind::Button, QStringLiteral("确定"), 0, 600, 1335, 615, nullptr},
+    {"Label9", ControlKind::Label, QStringLiteral("一个很长很长的价格文字"), 0, 1300, 90, 180, nullptr},
+}};
+
+// Runs check on the first modal dialog that opens, from inside its event loop.
+void WhenModalOpens(std::function<void(QWidget*)> check) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            check(modal);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+class TestUiKit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallDefaultFont(); }
+
+    void BuildsTableWithNamesParentsAndPlaces() {
+        QWidget root;
+        root.setObjectName(QStringLiteral("Form3"));
+        const auto built = BuildControls(&root, kTable);
+        QCOMPARE(built.size(), 6);
+        auto* frame = root.findChild<QGroupBox*>(QStringLiteral("Frame1"));
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), QStringLiteral("说明"));
+        QCOMPARE(frame->geometry(), QRect(16, 88, 193, 145));
+        auto* inner = root.findChild<QLabel*>(QStringLiteral("Label7"));
+        QCOMPARE(inner->parentWidget(), frame);
+        QCOMPARE(inner->pos(), QPoint(8, 64));
+        QCOMPARE(root.findChild<QLineEdit*>(QStringLiteral("Text1"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(root.findChild<QWidget*>(QStringLiteral("Text1"))->nextInFocusChain(),
+                 root.findChild<QWidget*>(QStringLiteral("Command1")));
+    }
+
+    void LabelsNeverCutTheirText() {
+        QWidget root;
+        root.setObjectName(QStringLiteral("Form3"));
+        BuildControls(&root, kTable);
+        auto* autoLabel = root.findChild<QLabel*>(QStringLiteral("Label2"));
+        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        SetLabelText(autoLabel, QStringLiteral("版本：5.8 更长的文字"));
+        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        SetLabelText(autoLabel, QStringLiteral("短"));
+        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        auto* fixed = root.findChild<QLabel*>(QStringLiteral("Label9"));
+        QVERIFY(fixed->width() >= fixed->sizeHint().width());
+        QCOMPARE(fixed->pos(), QPoint(0, 87));
+    }
+
+    void PicturesTakeTheirPicturesSize() {
+        const std::array<ControlSpec, 1> table = {
+            {{"Picture1", ControlKind::Picture, QString(), 240, 240, 2280, 2280, nullptr}}};
+        QWidget root;
+        BuildControls(&root, table);
+        auto* picture = root.findChild<QLabel*>(QStringLiteral("Picture1"));
+        QCOMPARE(picture->size(), QSize(152, 152));
+        const QPixmap idle = BuiltInIdlePicture();
+        QCOMPARE(idle.size(), QSize(150, 150));
+        SetPicture(picture, idle);
+        QCOMPARE(picture->size(), QSize(150, 150));
+    }
+
+    void IconAndPicturesAreBuiltIn() {
+        QVERIFY(!AppIcon().isNull());
+        QCOMPARE(AppIcon().pixmap(32, 32).size(), QSize(32, 32));
+        QCOMPARE(BuiltInInUsePicture().size(), QSize(150, 150));
+    }
+
+    void MessageHasChineseOkAndCountsCloseAsOk() {
+        QtPrompter prompter;
+        QString title, text, button;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            QCOMPARE(box->buttons().size(), 1);
+            button = box->buttons().first()->text();
+            QVERIFY(!box->windowIcon().isNull());
+            box->close();
+        });
+        prompter.ShowMessage(QStringLiteral("请先登录！"), QStringLiteral("未登录"));
+        QCOMPARE(title, QStringLiteral("未登录"));
+        QCOMPARE(text, QStringLiteral("请先登录！"));
+        QCOMPARE(button, QStringLiteral("确定"));
+    }
+
+    void QuestionAnswers_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes") << QStringLiteral("是") << true;
+        QTest::newRow("no") << QStringLiteral("否") << false;
+        QTest::newRow("closed") << QString() << false;
+    }
+    void QuestionAnswers() {
+        QFETCH(QString, press);
+        QFETCH(bool, expected);
+        QtPrompter prompter;
+        WhenModalOpens([press](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QStringList texts;
+            for (QAbstractButton* b : box->buttons()) texts << b->text();
+            texts.sort();
+            QCOMPARE(texts, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+            if (press.isEmpty()) {
+                box->close();
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == press) b->click();
+        });
+        QCOMPARE(prompter.AskYesNo(QStringLiteral("是否确定注销？"), QStringLiteral("注销")), expected);
+    }
+
+    void PasswordIsMaskedAndCancelGivesEmpty_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ok") << true << QStringLiteral("ab12");
+        QTest::newRow("cancel") << false << QString();
+    }
+    void PasswordIsMaskedAndCancelGivesEmpty() {
+        QFETCH(bool, accept);
+        QFETCH(QString, expected);
+        QtPrompter prompter;
+        WhenModalOpens([accept](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("收银员登录"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("请输入收银员密码"));
+            QCOMPARE(dialog->okButtonText(), QStringLiteral("确定"));
+            QCOMPARE(dialog->cancelButtonText(), QStringLiteral("取消"));
+            auto* edit = dialog->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            dialog->setTextValue(QStringLiteral("ab12"));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        QCOMPARE(prompter.AskPassword(QStringLiteral("请输入收银员密码"), QStringLiteral("收银员登录")),
+                 expected);
+    }
+
+    void TimersKeepTickingWhileAPromptIsOpen() {
+        QtPrompter prompter;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+        WhenModalOpens([&ticks](QWidget* modal) {
+            QTRY_VERIFY(ticks >= 3);
+            modal->close();
+        });
+        prompter.ShowMessage(QStringLiteral("请先登录！"), QStringLiteral("未登录"));
+        QVERIFY(ticks >= 3);
+    }
+};
+
+QTEST_MAIN(TestUiKit)
+#include "tst_uikit.moc"
