@@ -5,7 +5,11 @@
 
 #include <QDialog>
 
-struct Services;
+#include "Services.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class CheckoutDialog : public QDialog {
     Q_OBJECT
@@ -16,4 +20,26 @@ public:
     void OpenCheckout(int n);
     void UpdateChange();
     void FinishCheckout();
+
+    // Shown as the change while the amount received is not a number.
+    static QString NotANumberChange();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ReportUnwrittenRecord(const QString& error, const QString& recordText,
+                               const QString& fallbackPath);
+
+    Services services_;
+    QLabel* tableNumber_ = nullptr;  // Label2
+    QLabel* openTime_ = nullptr;     // Label5
+    QLabel* hours_ = nullptr;        // Label7
+    QLabel* minutes_ = nullptr;      // Label9
+    QLabel* amountDue_ = nullptr;    // Label12
+    QLabel* change_ = nullptr;       // Label17
+    QLineEdit* received_ = nullptr;  // Text1
+    QPushButton* finish_ = nullptr;  // Command1
+    QPushButton* cancel_ = nullptr;  // Command2
+    bool finished_ = false;
 };

@@ -1,0 +1,198 @@
+// The dialog keeps its figures only as the texts of its labels: they are copies taken when
+// it is filled, so later ticks and other tables never change what a finish records.
+
+#include "CheckoutDialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <array>
+#include <cmath>
+
+#include "AppIcon.h"
+#include "ChargeRule.h"
+#include "DayLog.h"
+#include "Fonts.h"
+#include "LoginStatus.h"
+#include "Prompter.h"
+#include "TableBoard.h"
+#include "WindowTable.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("结账");
+const QString kNoPriceTitle = QStringLiteral("单价无效");
+const QString kLogFailedTitle = QStringLiteral("日志写入失败");
+
+constexpr double kClientWidth = 3150;
+constexpr double kClientHeight = 4245;
+
+// Labels size themselves to their text; the sizes are those of their design texts.
+const std::array<ControlSpec, 23> kControls{{
+    {"Frame1", ControlKind::Frame, QStringLiteral("相关信息"), 120, 120, 2895, 1455, nullptr},
+    {"Label1", ControlKind::AutoLabel, QStringLiteral("桌    号："), 240, 240, 900, 180, "Frame1"},
+    {"Label2", ControlKind::AutoLabel, QString(), 1320, 240, 180, 180, "Frame1"},
+    {"Label3", ControlKind::AutoLabel, QStringLiteral("号桌"), 1560, 240, 360, 180, "Frame1"},
+    {"Label4", ControlKind::AutoLabel, QStringLiteral("开桌时间："), 240, 600, 900, 180, "Frame1"},
+    {"Label5", ControlKind::AutoLabel, QString(), 1320, 600, 720, 180, "Frame1"},
+    {"Label6", ControlKind::AutoLabel, QStringLiteral("运行时间："), 240, 960, 900, 180, "Frame1"},
+    {"Label7", ControlKind::AutoLabel, QString(), 1320, 960, 180, 180, "Frame1"},
+    {"Label8", ControlKind::AutoLabel, QStringLiteral("时"), 1560, 960, 180, 180, "Frame1"},
+    {"Label9", ControlKind::AutoLabel, QString(), 1800, 960, 180, 180, "Frame1"},
+    {"Label10", ControlKind::AutoLabel, QStringLiteral("分"), 2040, 960, 180, 180, "Frame1"},
+    {"Frame2", ControlKind::Frame, QStringLiteral("费用"), 120, 1680, 2895, 1695, nullptr},
+    {"Label11", ControlKind::AutoLabel, QStringLiteral("应付费用："), 240, 360, 900, 180, "Frame2"},
+    {"Label12", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 240, 180, 315, "Frame2"},
+    {"Label13", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 360, 180, 180, "Frame2"},
+    {"Label14", ControlKind::AutoLabel, QStringLiteral("接收金额："), 240, 840, 900, 180, "Frame2"},
+    {"Text1", ControlKind::LineEdit, QString(), 1200, 720, 855, 375, "Frame2"},
+    {"Label15", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 840, 180, 180, "Frame2"},
+    {"Label16", ControlKind::AutoLabel, QStringLiteral("找    零："), 240, 1320, 900, 180, "Frame2"},
+    {"Label17", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 1200, 180, 315, "Frame2"},
+    {"Label18", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 1320, 180, 180, "Frame2"},
+    {"Command1", ControlKind::Button, QStringLiteral("完 成"), 240, 3600, 1095, 495, nullptr},
+    {"Command2", ControlKind::Button, QStringLiteral("取 消"), 1800, 3600, 1095, 495, nullptr},
+}};
+
+void MakeRedBold(QLabel* label) {
+    label->setFont(SongTi(15.75, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    label->setPalette(palette);
+    // The font changed after the label was sized.
+    SetLabelText(label, label->text());
+}
+
+// The table's price as a number, or nothing when it is empty or not a number.
+std::optional<float> PriceOf(const TableState& table) {
+    if (!IsNumberText(table.UnitPrice)) return std::nullopt;
+    return ReadNumber(table.UnitPrice);
+}
+
+}  // namespace
+
+CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(kTitle);
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
+
+    const QHash<QString, QWidget*> controls = BuildControls(this, kControls);
+    auto label = [&](const char* name) { return qobject_cast<QLabel*>(controls.value(name)); };
+    tableNumber_ = label("Label2");
+    openTime_ = label("Label5");
+    hours_ = label("Label7");
+    minutes_ = label("Label9");
+    amountDue_ = label("Label12");
+    change_ = label("Label17");
+    received_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text1")));
+    finish_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
+    cancel_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
+
+    MakeRedBold(amountDue_);
+    MakeRedBold(change_);
+    received_->setFont(SongTi(15.75));
+
+    // Enter belongs to the amount received alone: no button may take it as default.
+    for (QPushButton* button : {finish_, cancel_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(received_, &QLineEdit::textChanged, this, &CheckoutDialog::UpdateChange);
+    connect(received_, &QLineEdit::returnPressed, this, &CheckoutDialog::FinishCheckout);
+    connect(finish_, &QPushButton::clicked, this, &CheckoutDialog::FinishCheckout);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+    if (services_.Login) {
+        connect(services_.Login, &LoginStatus::Changed, this,
+                [this](LoginState, LoginState current) {
+                    if (current == LoginState::NotLoggedIn) close();
+                });
+    }
+}
+
+QString CheckoutDialog::NotANumberChange() { return QStringLiteral("?"); }
+
+void CheckoutDialog::OpenCheckout(int n) {
+    TableBoard& board = *services_.Board;
+    // Ticks owed by a late wake-up belong to the figures the operator is billed for.
+    board.CatchUp();
+    const TableState& table = board.Table(n);
+
+    SetLabelText(tableNumber_, QString::number(n));
+    SetLabelText(openTime_, table.OpenTime);
+    SetLabelText(hours_, table.Hours);
+    SetLabelText(minutes_, table.Minutes);
+
+    const std::optional<float> price = PriceOf(table);
+    const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
+    SetLabelText(amountDue_, FormatAmount(due));
+
+    if (!price && services_.Prompts) {
+        services_.Prompts->ShowMessage(
+            QStringLiteral("“%1”号桌没有有效的单价（单价为空或不是数字），应付费用按单价 0 元计算。"
+                           "请管理员在设置中填写该桌的单价，重新启动程序后生效。")
+                .arg(n),
+            kNoPriceTitle);
+    }
+    received_->setFocus(Qt::OtherFocusReason);
+}
+
+void CheckoutDialog::UpdateChange() {
+    const QString text = received_->text();
+    if (text.isEmpty()) {
+        SetLabelText(change_, QStringLiteral("0"));
+        return;
+    }
+    // Subtracted in single precision on purpose: 50 - 49.2 shows 0.7999992.
+    const float change = ReadNumber(text) - ReadNumber(amountDue_->text());
+    if (!IsNumberText(text) || !std::isfinite(change)) {
+        SetLabelText(change_, NotANumberChange());
+        return;
+    }
+    SetLabelText(change_, FormatAmount(change));
+}
+
+void CheckoutDialog::FinishCheckout() {
+    if (finished_) return;
+    finished_ = true;
+
+    const QString number = tableNumber_->text();
+    services_.Board->ResetTable(number.toInt());
+    const AppendResult result =
+        services_.Log->AppendCheckoutRecord(services_.Login->OperatorName(), number,
+                                            openTime_->text(), received_->text(),
+                                            amountDue_->text());
+    close();
+    if (!result.Written)
+        ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
+}
+
+void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& recordText,
+                                           const QString& fallbackPath) {
+    if (!services_.Prompts) return;
+    QString record = recordText;
+    record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    services_.Prompts->ShowMessage(
+        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n"
+                       "这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
+                       "若到程序结束时仍无法写入，它将写入备用文件：\n%3")
+            .arg(error, record.trimmed() + QStringLiteral("\n"), fallbackPath),
+        kLogFailedTitle);
+}
+
+void CheckoutDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape does nothing here; only 取 消 and the close box leave without effect.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
