@@ -1,14 +1,32 @@
 #pragma once
 // Form4, the administrator settings: the administrator password, the five cashier
-// accounts and the ten table prices, read from and saved to the settings file.
+// accounts and the ten table prices, read from and saved to the settings file. It changes
+// nothing in the running program; it closes at the administrator's logout.
 
 #include <QDialog>
+#include <memory>
 
-struct Services;
+#include "Services.h"
+
+class PriceEditor;
+class RosterEditor;
 
 class AdminSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // Runs the opening sequence (roster, prices, save buttons disabled).
     explicit AdminSettingsDialog(const Services& services, QWidget* parent = nullptr);
+    ~AdminSettingsDialog() override;
+
+    void VerifyAdminPassword();  // Command1
+    void ChangeAdminPassword();  // Command2
+
+protected:
+    // Escape must not close the window: only its close box does.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Services services_;
+    std::unique_ptr<RosterEditor> roster_;
+    std::unique_ptr<PriceEditor> prices_;
 };
