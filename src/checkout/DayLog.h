@@ -50,6 +50,8 @@ private:
         QString Text;
     };
     bool append(const Kept& record, QString* error);
+    // Writes the kept records oldest first, stopping at the first that fails.
+    bool flush(QString* error);
 
     ProgramFolder folder_;
     const Clock& clock_;
