@@ -1,0 +1,147 @@
+#include "SettingsFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Gbk.h"
+#include "IniText.h"
+#include "PasswordCodec.h"
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// A name or value that would end its line, or a name the reader would take for something
+// else, could plant other keys in the file (a cashier name holding a line break and
+// "Psw1=..."). Such writes are refused rather than stored altered.
+bool HasLineBreak(const QByteArray& bytes) {
+    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
+}
+
+bool WritableSection(const QByteArray& name) { return !name.isEmpty() && !HasLineBreak(name); }
+
+bool WritableKey(const QByteArray& name) {
+    return !name.isEmpty() && !HasLineBreak(name) && !name.contains('=') &&
+           !name.startsWith(';') && !name.startsWith('[');
+}
+
+// The rename that replaced the file is only durable once its folder is on disk too.
+void SyncFolder(const QString& filePath) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Replaces the whole file: a temporary file beside it is written, flushed to disk and
+// renamed over it, so a crash or a full disk leaves the old file whole. A symbolic link is
+// written through to its target. A file created here is readable by its owner only, as it
+// holds the stored passwords; an existing file keeps its permissions.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
+    // Unbuffered, because a buffered QSaveFile commits a file cut short when the disk
+    // fills during its final flush; written straight through, a short write shows here.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (creating && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    const QString written = QFileInfo(path).canonicalFilePath();
+    SyncFolder(written.isEmpty() ? path : written);
+    return true;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(ProgramFolder folder) : folder_(std::move(folder)) {}
+
+bool SettingsFile::Exists() const { return QFileInfo::exists(folder_.SettingsFilePath()); }
+
+QString SettingsFile::ReadSetting(const QString& section, const QString& key,
+                                  int bufferBytes) const {
+    if (bufferBytes <= 1) return QString();
+    QFile file(folder_.SettingsFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = file.readAll();
+    const IniText::Match m = IniText::Find(bytes, Gbk::Encode(section), Gbk::Encode(key));
+    if (!m.KeyFound) return QString();
+    const char* value = bytes.constData() + m.ValueBegin;
+    const qsizetype size = m.ValueEnd - m.ValueBegin;
+    return Gbk::Decode(QByteArray(value, IniText::CutLength(value, size, bufferBytes - 1)));
+}
+
+bool SettingsFile::WriteSetting(const QString& section, const QString& key,
+                                const QString& text) {
+    const QByteArray sectionName = IniText::Trimmed(Gbk::Encode(section));
+    const QByteArray keyName = IniText::Trimmed(Gbk::Encode(key));
+    const QByteArray value = Gbk::Encode(text);
+    if (!WritableSection(sectionName) || !WritableKey(keyName) || HasLineBreak(value)) {
+        return false;
+    }
+
+    const QString path = folder_.SettingsFilePath();
+    QByteArray bytes;
+    const bool creating = !QFileInfo::exists(path);
+    if (!creating) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return false;
+    }
+
+    const IniText::Match m = IniText::Find(bytes, sectionName, keyName);
+    QByteArray out;
+    out.reserve(bytes.size() + sectionName.size() + keyName.size() + value.size() + 8);
+    if (m.KeyFound) {
+        out.append(bytes.constData(), m.LineBegin);
+        out.append(bytes.constData() + m.KeyBegin, m.KeyEnd - m.KeyBegin);
+        out.append('=').append(value);
+        out.append(bytes.constData() + m.LineEnd, bytes.size() - m.LineEnd);
+    } else if (m.SectionFound) {
+        out.append(bytes.constData(), m.InsertAt);
+        if (m.NeedsLineEnd) out.append(kLineEnd);
+        out.append(keyName).append('=').append(value).append(kLineEnd);
+        out.append(bytes.constData() + m.InsertAt, bytes.size() - m.InsertAt);
+    } else {
+        out.append(bytes);
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out.append(kLineEnd);
+        out.append('[').append(sectionName).append(']').append(kLineEnd);
+        out.append(keyName).append('=').append(value).append(kLineEnd);
+    }
+    return ReplaceFile(path, out, creating);
+}
+
+bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
+    const QString setFolder = folder_.SettingsFolder();
+    if (!QFileInfo(setFolder).isDir() &&
+        !QDir().mkdir(setFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner)) {
+        return false;
+    }
+    // Each write's result is ignored, as at every first start; whether the file is there
+    // afterwards is the one answer that matters.
+    const QString stored = EncodePassword(initialPassword);
+    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("6"));
+    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(2), QStringLiteral("8"));
+    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(3), QStringLiteral("10"));
+    WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, stored);
+    WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("张三"));
+    WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1), stored);
+    return Exists();
+}
+
+bool SettingsFile::EnsureSettingsFile(const QString& initialPassword) {
+    if (Exists()) return true;
+    return WriteFirstRunValues(initialPassword);
+}

@@ -1,0 +1,417 @@
+// The hall's settings file: reads as the Windows profile-string functions read, writes that
+// change one line and keep every other byte, and the first-run file.
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QtTest>
+
+#include "Gbk.h"
+#include "PasswordCodec.h"
+#include "SettingsFile.h"
+#include "TestFolder.h"
+
+namespace {
+
+QByteArray G(const QString& text) { return Gbk::Encode(text); }
+
+QFileDevice::Permissions OwnerOnly() { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
+
+// The file's mode bits only: the "user" bits depend on who runs the tests.
+QFileDevice::Permissions Permissions(const QString& path) {
+    return QFileInfo(path).permissions() &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// Lowers the largest file this process may write, so a write fails as on a full disk even
+// when the tests run as root, where folder permissions stop nothing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+}  // namespace
+
+class TstSettingsFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void Reads_data();
+    void Reads();
+    void CutsToTheBuffer_data();
+    void CutsToTheBuffer();
+    void MissingFileReadsEmpty();
+    void EveryReadSeesTheFileAfresh();
+    void BinaryAndLargeFilesNeverFail();
+
+    void Writes_data();
+    void Writes();
+    void CreatesTheFileOwnerOnly();
+    void ExistingFileKeepsItsPermissions();
+    void WritesThroughASymbolicLink();
+    void FailedWritesLeaveTheFile_data();
+    void FailedWritesLeaveTheFile();
+    void FullDiskLeavesTheOldFileWhole();
+
+    void FirstRunFile();
+    void FirstRunCreatesTheSetFolder();
+    void FirstRunWithoutAPlaceForTheFolder();
+    void ExistingFileIsLeftAlone();
+};
+
+void TstSettingsFile::Reads_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray cashier = "[Cashier]\r\nName1=" + G("张三") + "\r\nPsw1=98#100#102\r\n";
+    QTest::newRow("plain") << cashier << "Cashier" << "Name1" << "张三";
+    QTest::newRow("second key") << cashier << "Cashier" << "Psw1" << "98#100#102";
+    QTest::newRow("blanks around names and values")
+        << QByteArray("  [ Cashier ]  \r\n \t Name1 \t=  a b  \r\n") << "Cashier"
+        << "Name1" << "a b";
+    QTest::newRow("blanks around the asked names")
+        << cashier << " Cashier " << "\tPsw1 " << "98#100#102";
+    QTest::newRow("case of ascii letters")
+        << QByteArray("[cAsHiEr]\r\nNAME1=x\r\n") << "Cashier" << "name1" << "x";
+    QTest::newRow("value after the first =")
+        << QByteArray("[A]\r\nk=b=c\r\n") << "A" << "k" << "b=c";
+    QTest::newRow("double quotes") << QByteArray("[A]\r\nk= \"a b \" \r\n") << "A" << "k"
+                                   << "a b ";
+    QTest::newRow("single quotes") << QByteArray("[A]\r\nk='x'\r\n") << "A" << "k" << "x";
+    QTest::newRow("quotes that do not match")
+        << QByteArray("[A]\r\nk=\"x'\r\n") << "A" << "k" << "\"x'";
+    QTest::newRow("a lone quote") << QByteArray("[A]\r\nk=\"\r\n") << "A" << "k" << "\"";
+    QTest::newRow("empty value") << QByteArray("[A]\r\nk=\r\nj=1\r\n") << "A" << "k" << "";
+    QTest::newRow("first of two keys")
+        << QByteArray("[A]\r\nk=1\r\nK=2\r\n") << "A" << "k" << "1";
+    QTest::newRow("first of two sections")
+        << QByteArray("[A]\r\nk=1\r\n[a]\r\nk=2\r\n") << "A" << "k" << "1";
+    QTest::newRow("a key only in the repeated section is not read")
+        << QByteArray("[A]\r\nk=1\r\n[B]\r\n[A]\r\nj=2\r\n") << "A" << "j" << "";
+    QTest::newRow("comment lines")
+        << QByteArray("[A]\r\n;k=1\r\n  ;k=2\r\nk=3\r\n") << "A" << "k" << "3";
+    QTest::newRow("lines without =")
+        << QByteArray("[A]\r\nk\r\njunk line\r\nk=1\r\n") << "A" << "k" << "1";
+    QTest::newRow("keys before any section belong to none")
+        << QByteArray("k=0\r\n[A]\r\nj=1\r\n") << "A" << "k" << "";
+    QTest::newRow("key of another section")
+        << QByteArray("[A]\r\n[B]\r\nk=1\r\n") << "A" << "k" << "";
+    QTest::newRow("missing section") << cashier << "Master" << "Psw" << "";
+    QTest::newRow("missing key") << cashier << "Cashier" << "Name2" << "";
+    QTest::newRow("LF line ends")
+        << QByteArray("[A]\nk=1\nj=2\n") << "A" << "j" << "2";
+    QTest::newRow("lone CR line ends")
+        << QByteArray("[A]\rk=1\rj=2\r") << "A" << "j" << "2";
+    QTest::newRow("mixed line ends, no final line end")
+        << QByteArray("[B]\r\n\n[A]\rk=1\r\nj=2") << "A" << "j" << "2";
+    QTest::newRow("chinese names")
+        << QByteArray("[" + G("设置") + "]\r\n" + G("名字") + "=" + G("李四") + "\r\n")
+        << "设置" << "名字" << "李四";
+
+    // Trail bytes can hold ASCII letters and "]": two names that differ only in a trail
+    // byte "A" against "a" are different names, and a trail "]" does not end a header.
+    const QString upperTrail = Gbk::CharFromCode(0x8141 - 65536);
+    const QString lowerTrail = Gbk::CharFromCode(0x8161 - 65536);
+    const QString bracketTrail = Gbk::CharFromCode(0x815D - 65536);
+    QTest::newRow("trail bytes are not folded")
+        << QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n") << "A" << lowerTrail << "";
+    QTest::newRow("trail bytes match exactly")
+        << QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n") << "A" << upperTrail << "1";
+    QTest::newRow("trail byte ]")
+        << QByteArray("[" + G(bracketTrail) + "]\r\nk=1\r\n") << bracketTrail << "k" << "1";
+}
+
+void TstSettingsFile::Reads() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestFolder folder;
+    folder.WriteSettingsBytes(file);
+    QCOMPARE(SettingsFile(folder.Folder()).ReadSetting(section, key, 40), value);
+}
+
+void TstSettingsFile::CutsToTheBuffer_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("buffer");
+    QTest::addColumn<QString>("value");
+    const QString twenty = QString(20, QChar(0x554A));  // 啊, 40 bytes
+    QTest::newRow("price 12.5") << "12.5" << 4 << "12.";
+    QTest::newRow("price 120 whole") << "120" << 4 << "120";
+    QTest::newRow("cut would split 张") << "a张三" << 4 << "a张";
+    QTest::newRow("cut before a character") << "ab张" << 4 << "ab";
+    QTest::newRow("20 chinese to 19") << twenty << 40 << twenty.left(19);
+    QTest::newRow("ascii then 19 chinese, 39 bytes")
+        << QStringLiteral("a") + twenty << 40 << QStringLiteral("a") + twenty.left(19);
+    QTest::newRow("two ascii then chinese, cut before the split")
+        << QStringLiteral("ab") + twenty << 40 << QStringLiteral("ab") + twenty.left(18);
+    QTest::newRow("39 ascii whole") << QString(39, QLatin1Char('x')) << 40
+                                    << QString(39, QLatin1Char('x'));
+    QTest::newRow("40 ascii to 39") << QString(40, QLatin1Char('x')) << 40
+                                    << QString(39, QLatin1Char('x'));
+    QTest::newRow("buffer of one byte") << "abc" << 1 << "";
+    QTest::newRow("buffer of no bytes") << "abc" << 0 << "";
+}
+
+void TstSettingsFile::CutsToTheBuffer() {
+    QFETCH(QString, stored);
+    QFETCH(int, buffer);
+    QFETCH(QString, value);
+    TestFolder folder;
+    folder.WriteSettingsBytes("[A]\r\nk=" + G(stored) + "\r\n");
+    QCOMPARE(SettingsFile(folder.Folder()).ReadSetting("A", "k", buffer), value);
+}
+
+void TstSettingsFile::MissingFileReadsEmpty() {
+    TestFolder withSet;
+    QCOMPARE(SettingsFile(withSet.Folder()).ReadSetting("Cashier", "Name1", 40), QString());
+    TestFolder withoutSet(false, false);
+    QCOMPARE(SettingsFile(withoutSet.Folder()).ReadSetting("Cashier", "Name1", 40), QString());
+}
+
+void TstSettingsFile::EveryReadSeesTheFileAfresh() {
+    TestFolder folder;
+    const SettingsFile settings(folder.Folder());
+    folder.WriteSettingsBytes("[A]\r\nk=1\r\n");
+    QCOMPARE(settings.ReadSetting("A", "k", 40), QStringLiteral("1"));
+    folder.WriteSettingsBytes("[A]\r\nk=2\r\n");
+    QCOMPARE(settings.ReadSetting("A", "k", 40), QStringLiteral("2"));
+}
+
+void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
+    TestFolder folder;
+    SettingsFile settings(folder.Folder());
+    QByteArray junk;
+    for (int i = 0; i < 10 * 1024 * 1024; ++i) junk.append(static_cast<char>((i * 7919) >> 3));
+    const QByteArray file =
+        QByteArrayLiteral("[A]\r\nk=a\0b\xB0\r\n") + junk + "\r\n[Z]\r\nz=last\r\n";
+    folder.WriteSettingsBytes(file);
+    QCOMPARE(settings.ReadSetting("A", "k", 40), QStringLiteral("a") + QChar(0) +
+                                                     QStringLiteral("b") +
+                                                     QChar(QChar::ReplacementCharacter));
+    QCOMPARE(settings.ReadSetting("Z", "z", 40), QStringLiteral("last"));
+    QVERIFY(settings.WriteSetting("Z", "z", "new"));
+    const QByteArray after = folder.SettingsBytes();
+    QVERIFY(after.startsWith(file.left(file.size() - 6)));
+    QCOMPARE(settings.ReadSetting("Z", "z", 40), QStringLiteral("new"));
+}
+
+void TstSettingsFile::Writes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("replace keeps the key's spelling and every other line")
+        << QByteArray("; hall\r\n[cashier]\r\n  NAME1 = old \r\nPsw1=1\n[B]\rx=1")
+        << "Cashier" << "Name1" << "李四"
+        << QByteArray("; hall\r\n[cashier]\r\nNAME1=" + G("李四") + "\r\nPsw1=1\n[B]\rx=1");
+    QTest::newRow("replace the last line without a line end")
+        << QByteArray("[A]\r\nk=1") << "A" << "k" << "2" << QByteArray("[A]\r\nk=2");
+    QTest::newRow("new key after the section's last key line")
+        << QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\n\r\n;note\r\n[B]\r\n") << "A" << "n" << "3"
+        << QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\nn=3\r\n\r\n;note\r\n[B]\r\n");
+    QTest::newRow("new key in a section without keys")
+        << QByteArray("[A]\n\n[B]\nk=1\n") << "A" << "n" << "3"
+        << QByteArray("[A]\nn=3\r\n\n[B]\nk=1\n");
+    QTest::newRow("new key after a last line without a line end")
+        << QByteArray("[A]\r\nk=1") << "A" << "n" << "3" << QByteArray("[A]\r\nk=1\r\nn=3\r\n");
+    QTest::newRow("new key goes to the first of two sections")
+        << QByteArray("[A]\r\nk=1\r\n[A]\r\n") << "A" << "n" << "3"
+        << QByteArray("[A]\r\nk=1\r\nn=3\r\n[A]\r\n");
+    QTest::newRow("new section at the end")
+        << QByteArray("[A]\r\nk=1\r\n") << "Master" << "Psw" << "98"
+        << QByteArray("[A]\r\nk=1\r\n[Master]\r\nPsw=98\r\n");
+    QTest::newRow("new section after a last line without a line end")
+        << QByteArray("[A]\r\nk=1") << "B" << "j" << "2"
+        << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n");
+    QTest::newRow("new section after a lone CR")
+        << QByteArray("[A]\rk=1\r") << "B" << "j" << "2"
+        << QByteArray("[A]\rk=1\r[B]\r\nj=2\r\n");
+    QTest::newRow("names are written trimmed")
+        << QByteArray() << " B " << " j " << " 2" << QByteArray("[B]\r\nj= 2\r\n");
+    QTest::newRow("empty value") << QByteArray("[A]\r\nk=1\r\n") << "A" << "k" << ""
+                                 << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("binary bytes elsewhere stay")
+        << QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=1\r\n") << "A" << "k" << "2"
+        << QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=2\r\n");
+}
+
+void TstSettingsFile::Writes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    TestFolder folder;
+    if (!before.isEmpty()) folder.WriteSettingsBytes(before);
+    SettingsFile settings(folder.Folder());
+    QVERIFY(settings.WriteSetting(section, key, value));
+    QCOMPARE(folder.SettingsBytes(), after);
+    // Blanks around a value are not part of it when read.
+    QCOMPARE(settings.ReadSetting(section, key, 40), value.trimmed());
+}
+
+void TstSettingsFile::CreatesTheFileOwnerOnly() {
+    TestFolder folder;
+    SettingsFile settings(folder.Folder());
+    QVERIFY(settings.WriteSetting("Master", "Psw", "98"));
+    QCOMPARE(folder.SettingsBytes(), QByteArray("[Master]\r\nPsw=98\r\n"));
+    QCOMPARE(Permissions(folder.Folder().SettingsFilePath()), OwnerOnly());
+    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files),
+             QStringList{"set.ini"});
+}
+
+void TstSettingsFile::ExistingFileKeepsItsPermissions() {
+    TestFolder folder;
+    folder.WriteSettingsBytes("[A]\r\nk=1\r\n");
+    const QString path = folder.Folder().SettingsFilePath();
+    const auto wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(path, wide));
+    const QFileDevice::Permissions before = Permissions(path);
+    QVERIFY(SettingsFile(folder.Folder()).WriteSetting("A", "k", "2"));
+    QCOMPARE(Permissions(path), before);
+}
+
+void TstSettingsFile::WritesThroughASymbolicLink() {
+    TestFolder folder;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("real.ini");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nk=1\r\n");
+    }
+    const QString link = folder.Folder().SettingsFilePath();
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(SettingsFile(folder.Folder()).WriteSetting("A", "k", "2"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+// Refused writes: no folder to hold the file, something else in the file's place, and
+// names or values that would break a line and could plant other keys.
+void TstSettingsFile::FailedWritesLeaveTheFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("no set folder") << "noFolder" << "A" << "k" << "1";
+    QTest::newRow("a folder in the file's place") << "folderInPlace" << "A" << "k" << "1";
+    QTest::newRow("line break in a value") << "file" << "Cashier" << "Name1"
+                                           << "x\r\nPsw1=98";
+    QTest::newRow("lone LF in a value") << "file" << "A" << "k" << "x\ny";
+    QTest::newRow("NUL in a value") << "file" << "A" << "k" << QStringLiteral("x") + QChar(0);
+    QTest::newRow("= in a key") << "file" << "A" << "k=x" << "1";
+    QTest::newRow("comment key") << "file" << "A" << ";k" << "1";
+    QTest::newRow("empty key") << "file" << "A" << " " << "1";
+    QTest::newRow("empty section") << "file" << "" << "k" << "1";
+    QTest::newRow("line break in a section") << "file" << "A]\r\n[B" << "k" << "1";
+}
+
+void TstSettingsFile::FailedWritesLeaveTheFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestFolder folder(kind != "noFolder");
+    const QString path = folder.Folder().SettingsFilePath();
+    const QByteArray before("[A]\r\nk=0\r\n");
+    if (kind == "file") folder.WriteSettingsBytes(before);
+    if (kind == "folderInPlace") QVERIFY(QDir().mkpath(path));
+
+    QVERIFY(!SettingsFile(folder.Folder()).WriteSetting(section, key, value));
+    if (kind == "file") QCOMPARE(folder.SettingsBytes(), before);
+    if (kind == "folderInPlace") QVERIFY(QFileInfo(path).isDir());
+    if (kind == "noFolder") QVERIFY(!QFileInfo::exists(folder.Folder().SettingsFolder()));
+    if (kind != "noFolder") {
+        QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::NoDotAndDotDot |
+                                                                  QDir::AllEntries),
+                 QStringList{"set.ini"});
+    }
+}
+
+void TstSettingsFile::FullDiskLeavesTheOldFileWhole() {
+    TestFolder folder;
+    const QByteArray before = "[A]\r\nk=" + QByteArray(200, 'x') + "\r\n";
+    folder.WriteSettingsBytes(before);
+    SettingsFile settings(folder.Folder());
+    {
+        FileSizeLimit limit(100);
+        QVERIFY(!settings.WriteSetting("A", "k", QString(300, QLatin1Char('y'))));
+    }
+    QCOMPARE(folder.SettingsBytes(), before);
+    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files),
+             QStringList{"set.ini"});
+}
+
+void TstSettingsFile::FirstRunFile() {
+    TestFolder folder;
+    SettingsFile settings(folder.Folder());
+    const QString initial = QStringLiteral("k3y");
+    const QByteArray stored = EncodePassword(initial).toLatin1();
+    QVERIFY(settings.EnsureSettingsFile(initial));
+    const QByteArray expected = "[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia3=10\r\n"
+                                "[Master]\r\nPsw=" + stored + "\r\n"
+                                "[Cashier]\r\nName1=\xD5\xC5\xC8\xFD\r\nPsw1=" + stored + "\r\n";
+    QVERIFY(folder.SettingsBytes() == expected);
+    QCOMPARE(Permissions(folder.Folder().SettingsFilePath()), OwnerOnly());
+    QCOMPARE(settings.ReadSetting("DanJia", "DanJia3", 4), QStringLiteral("10"));
+    QCOMPARE(settings.ReadSetting("DanJia", "DanJia4", 4), QString());
+}
+
+void TstSettingsFile::FirstRunCreatesTheSetFolder() {
+    TestFolder folder(false, false);
+    SettingsFile settings(folder.Folder());
+    QVERIFY(settings.EnsureSettingsFile(QStringLiteral("k3y")));
+    QVERIFY(settings.Exists());
+    QCOMPARE(settings.ReadSetting("Cashier", "Name1", 40), QStringLiteral("张三"));
+}
+
+void TstSettingsFile::FirstRunWithoutAPlaceForTheFolder() {
+    TestFolder folder(false, false);
+    {
+        QFile blocker(folder.Folder().SettingsFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    SettingsFile settings(folder.Folder());
+    QVERIFY(!settings.EnsureSettingsFile(QStringLiteral("k3y")));
+    QVERIFY(QFileInfo(folder.Folder().SettingsFolder()).isFile());
+    QCOMPARE(settings.ReadSetting("Cashier", "Name1", 40), QString());
+}
+
+void TstSettingsFile::ExistingFileIsLeftAlone() {
+    TestFolder folder;
+    const QByteArray before = "[cashier]\r\nName1=" + G("王五") + "\r\n";
+    folder.WriteSettingsBytes(before);
+    SettingsFile settings(folder.Folder());
+    QVERIFY(settings.EnsureSettingsFile(QStringLiteral("k3y")));
+    QCOMPARE(folder.SettingsBytes(), before);
+    QCOMPARE(settings.ReadSetting("DanJia", "DanJia1", 4), QString());
+    QCOMPARE(settings.ReadSetting("Cashier", "Name1", 40), QStringLiteral("王五"));
+}
+
+QTEST_APPLESS_MAIN(TstSettingsFile)
+#include "tst_SettingsFile.moc"
