@@ -18,6 +18,8 @@ public:
     QString CashierName() const { return cashierName_; }
     // The operator the day log names: the cashier's name, or "管理员".
     QString OperatorName() const;
+    // The main window's status panel text for the current state.
+    QString StatusText() const;
 
     void LogInCashier(const QString& name);
     void LogInAdministrator();

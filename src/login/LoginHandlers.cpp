@@ -1,0 +1,85 @@
+// The two login buttons. Passwords are compared only in their stored form and the file is
+// read afresh on every attempt, so a password saved a moment ago counts at once. An entry
+// outside the stored form's range encodes to nothing and is simply a wrong password.
+
+#include "LoginHandlers.h"
+
+#include "LoginStatus.h"
+#include "PasswordCodec.h"
+#include "Prompter.h"
+#include "SettingsFile.h"
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kRefuseAdministratorOpen =
+    QStringLiteral("不可同时登录两个账户，请先退出管理员账户！");
+const QString kRefuseCashierOpen = QStringLiteral("不可同时登录两个账户，请先退出收银员账户！");
+const QString kCashierPrompt = QStringLiteral("请输入收银员密码");
+const QString kCashierTitle = QStringLiteral("收银员登录");
+const QString kWrongPassword = QStringLiteral("密码错误！");
+const QString kAdministratorPrompt = QStringLiteral("请输入管理员密码");
+const QString kAdministratorTitle = QStringLiteral("管理员登录");
+const QString kRetryQuestion = QStringLiteral("密码错误，重新登录吗？");
+const QString kRetryTitle = QStringLiteral("密码错误");
+const QString kLogOutQuestion = QStringLiteral("是否确定注销？");
+const QString kLogOutTitle = QStringLiteral("注销");
+
+constexpr int kCashierSlots = 5;
+
+bool Matches(const QString& encoded, const QString& stored) {
+    return !encoded.isEmpty() && encoded == stored;
+}
+
+}  // namespace
+
+LoginHandlers::LoginHandlers(LoginStatus& status, SettingsFile& settings, Prompter& prompter)
+    : status_(status), settings_(settings), prompter_(prompter) {}
+
+void LoginHandlers::CashierButtonClicked() {
+    switch (status_.State()) {
+    case LoginState::Administrator:
+        prompter_.ShowMessage(kRefuseAdministratorOpen, kErrorTitle);
+        return;
+    case LoginState::Cashier:
+        if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
+        return;
+    case LoginState::NotLoggedIn:
+        break;
+    }
+    const QString typed = prompter_.AskPassword(kCashierPrompt, kCashierTitle);
+    if (typed.isEmpty()) return;
+    const QString encoded = EncodePassword(typed);
+    for (int slot = 1; slot <= kCashierSlots; ++slot) {
+        const QString stored = settings_.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(slot),
+                                                     SettingsKeys::kPswBuffer);
+        if (Matches(encoded, stored)) {
+            status_.LogInCashier(settings_.ReadSetting(
+                SettingsKeys::kCashier, SettingsKeys::Name(slot), SettingsKeys::kNameBuffer));
+            return;
+        }
+    }
+    prompter_.ShowMessage(kWrongPassword, kErrorTitle);
+}
+
+void LoginHandlers::AdministratorButtonClicked() {
+    switch (status_.State()) {
+    case LoginState::Cashier:
+        prompter_.ShowMessage(kRefuseCashierOpen, kErrorTitle);
+        return;
+    case LoginState::Administrator:
+        if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
+        return;
+    case LoginState::NotLoggedIn:
+        break;
+    }
+    for (;;) {
+        const QString typed = prompter_.AskPassword(kAdministratorPrompt, kAdministratorTitle);
+        if (typed.isEmpty()) return;
+        const QString stored = settings_.ReadSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
+                                                     SettingsKeys::kPswBuffer);
+        if (Matches(EncodePassword(typed), stored)) break;
+        if (!prompter_.AskYesNo(kRetryQuestion, kRetryTitle)) return;
+    }
+    status_.LogInAdministrator();
+}

@@ -1,0 +1,334 @@
+// The main window only shows what the board and the login status hold and passes clicks
+// on: the logic lives in TableBoard, TableClick, LoginHandlers and ResizeRule. A picture
+// file that cannot be read is replaced by the built-in drawing of the same state, so an
+// open table always looks open and never stops.
+
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+#include <vector>
+
+#include "AboutBox.h"
+#include "AppIcon.h"
+#include "FirstStart.h"
+#include "LoginStatus.h"
+#include "SettingsFile.h"
+#include "SingleInstance.h"
+#include "TableBoard.h"
+#include "WindowTable.h"
+
+#ifdef HAVE_QINVAR_CHECKOUT_UI
+#include "CheckoutDialog.h"
+#endif
+#ifdef HAVE_QINVAR_ADMIN
+#include "AdminSettingsDialog.h"
+#endif
+#ifdef HAVE_QINVAR_LOGIN_UI
+#include "CashierPasswordDialog.h"
+#endif
+
+namespace {
+
+const QString kCaption = QStringLiteral("Qinvar台球计费系统");
+const QString kCashierLogin = QStringLiteral("收银员登录");
+const QString kAdministratorLogin = QStringLiteral("管理员登录");
+const QString kLogOut = QStringLiteral("注    销");
+const QString kSettings = QStringLiteral("设    置");
+
+constexpr double kClientWidth = 15975;
+constexpr double kClientHeight = 9225;
+constexpr double kStatusBarHeight = 375;
+constexpr double kStatusPanelWidth = 3000;
+const char* const kTableProperty = "qinvarTable";
+
+// The window's own controls, in focus order.
+const ControlSpec kForm1[] = {
+    {"Command1", ControlKind::Button, kCashierLogin, 0, 0, 1335, 615, nullptr},
+    {"Command2", ControlKind::Button, kAdministratorLogin, 1320, 0, 1335, 615, nullptr},
+    {"Command3", ControlKind::Button, QStringLiteral("关于软件"), 2640, 0, 1335, 615, nullptr},
+    {"Command4", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
+    {"Command5", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
+    {"Frame100", ControlKind::Frame, QStringLiteral("球桌"), 120, 720, 15735, 8055, nullptr},
+};
+
+// Where panel n stands inside Frame100.
+const double kPanelAt[TableBoard::kTables][2] = {
+    {240, 240},   {3360, 240},   {6480, 240},   {9600, 240},   {12720, 240},
+    {240, 4080},  {3360, 4080},  {6480, 4080},  {9600, 4080},  {12720, 4080},
+};
+constexpr double kPanelWidth = 2775;
+constexpr double kPanelHeight = 3735;
+
+// The controls of one panel, inside it; the base names take the table number as index.
+const ControlSpec kPanel[] = {
+    {"Picture1", ControlKind::Picture, QString(), 240, 240, 2280, 2280, nullptr},
+    {"Label8", ControlKind::AutoLabel, QStringLiteral("单    价："), 240, 2640, 900, 180, nullptr},
+    {"Label9", ControlKind::AutoLabel, QString(), 1200, 2640, 90, 180, nullptr},
+    {"Label10", ControlKind::AutoLabel, QStringLiteral("元/小时"), 1560, 2640, 630, 180, nullptr},
+    {"Label1", ControlKind::AutoLabel, QStringLiteral("开桌时间："), 240, 3000, 900, 180, nullptr},
+    {"Label2", ControlKind::AutoLabel, QStringLiteral("00:00:00"), 1200, 3000, 720, 180, nullptr},
+    {"Label3", ControlKind::AutoLabel, QStringLiteral("已经运行："), 240, 3360, 900, 180, nullptr},
+    {"Label4", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 3360, 90, 180, nullptr},
+    {"Label5", ControlKind::AutoLabel, QStringLiteral("时"), 1440, 3360, 180, 180, nullptr},
+    {"Label6", ControlKind::AutoLabel, QStringLiteral("0"), 1680, 3360, 90, 180, nullptr},
+    {"Label7", ControlKind::AutoLabel, QStringLiteral("分"), 1920, 3360, 180, 180, nullptr},
+};
+
+QByteArray Indexed(const char* base, int n) {
+    return QByteArray(base) + '(' + QByteArray::number(n) + ')';
+}
+
+// The whole window as one table: the row and the frame, then each panel and its controls.
+QHash<QString, QWidget*> BuildForm1(QWidget* root) {
+    std::vector<QByteArray> names;  // keeps the generated names alive while building
+    names.reserve(TableBoard::kTables * (1 + std::size(kPanel)) * 2);
+    std::vector<ControlSpec> specs(std::begin(kForm1), std::end(kForm1));
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        names.push_back(Indexed("Frame1", n));
+        const char* frameName = names.back().constData();
+        specs.push_back({frameName, ControlKind::Frame, QString::number(n) + QStringLiteral("号桌"),
+                         kPanelAt[n - 1][0], kPanelAt[n - 1][1], kPanelWidth, kPanelHeight,
+                         "Frame100"});
+        for (const ControlSpec& control : kPanel) {
+            names.push_back(Indexed(control.Name, n));
+            ControlSpec spec = control;
+            spec.Name = names.back().constData();
+            spec.Parent = frameName;
+            specs.push_back(spec);
+        }
+    }
+    return BuildControls(root, specs);
+}
+
+QPixmap ReadPicture(const QString& path, bool inUse) {
+    // Read afresh each time, bypassing the pixmap cache: the file is data beside the program.
+    const QImage image(path);
+    if (!image.isNull()) return QPixmap::fromImage(image);
+    return inUse ? BuiltInInUsePicture() : BuiltInIdlePicture();
+}
+
+#if !defined(HAVE_QINVAR_CHECKOUT_UI) || !defined(HAVE_QINVAR_ADMIN) || !defined(HAVE_QINVAR_LOGIN_UI)
+// Windows that stand in for dialogs this build does not include.
+QDialog* StandIn(const char* name, const QString& title, QWidget* parent) {
+    auto* dialog = new QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowCloseButtonHint);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(title);
+    dialog->setWindowIcon(AppIcon());
+    dialog->setFixedSize(320, 200);
+    return dialog;
+}
+#endif
+
+}  // namespace
+
+MainWindow::MainWindow(const Services& services, QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      handlers_(*services.Login, *services.Settings, *services.Prompts),
+      click_(*services.Board, *services.Prompts,
+             [login = services.Login] { return login->State() != LoginState::NotLoggedIn; },
+             [this](int n) { openCheckout(n); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
+
+    const auto controls = BuildForm1(this);
+    for (int i = 1; i <= 5; ++i)
+        command_[i] = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
+    board_ = qobject_cast<QGroupBox*>(controls.value(QStringLiteral("Frame100")));
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        auto label = [&](const char* base) {
+            return qobject_cast<QLabel*>(controls.value(QString::fromLatin1(Indexed(base, n))));
+        };
+        Panel& panel = panels_[n];
+        panel.Picture = label("Picture1");
+        panel.Price = label("Label9");
+        panel.OpenTime = label("Label2");
+        panel.Hours = label("Label4");
+        panel.Minutes = label("Label6");
+        panel.Picture->setProperty(kTableProperty, n);
+        panel.Picture->installEventFilter(this);
+        SetPicture(panel.Picture, BuiltInIdlePicture());
+    }
+    command_[4]->hide();
+    command_[5]->hide();
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(statusBar_);
+    statusPanel_->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    statusBar_->addWidget(statusPanel_);
+    placeStatusBar();
+
+    connect(command_[1], &QPushButton::clicked, this, [this] { handlers_.CashierButtonClicked(); });
+    connect(command_[2], &QPushButton::clicked, this, [this] { handlers_.AdministratorButtonClicked(); });
+    connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
+    connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
+    connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
+    connect(services_.Login, &LoginStatus::Changed, this, [this] { showLoginState(); });
+    connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
+}
+
+MainWindow::~MainWindow() {
+    // The dialogs are children of the window; they go with it, before the services.
+    for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
+                            cashierSettings_.data()})
+        delete dialog;
+}
+
+void MainWindow::MainWindowLoaded() {
+    FirstStart(*services_.Settings, *services_.Prompts).Run();
+    services_.Board->LoadPrices(*services_.Settings);
+    for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
+    // The panel starts 3000 twips wide and grows with its text, which is never cut.
+    statusPanel_->setMinimumWidth(TwipsToPixels(kStatusPanelWidth));
+    showLoginState();
+}
+
+void MainWindow::ShowCentred() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void MainWindow::showLoginState() {
+    const LoginState state = services_.Login->State();
+    command_[1]->setText(state == LoginState::Cashier ? kLogOut : kCashierLogin);
+    command_[2]->setText(state == LoginState::Administrator ? kLogOut : kAdministratorLogin);
+    statusPanel_->setText(services_.Login->StatusText());
+    command_[4]->setVisible(state == LoginState::Administrator);
+    command_[5]->setVisible(state == LoginState::Cashier);
+}
+
+void MainWindow::showTable(int n) {
+    if (n < 1 || n > TableBoard::kTables) return;
+    const TableState& table = services_.Board->Table(n);
+    Panel& panel = panels_[n];
+    if (table.IsInUse() != panel.ShowsInUse) showPicture(n, table.IsInUse());
+    SetLabelText(panel.Price, table.UnitPrice);
+    SetLabelText(panel.OpenTime, table.OpenTime);
+    SetLabelText(panel.Hours, table.Hours);
+    SetLabelText(panel.Minutes, table.Minutes);
+}
+
+void MainWindow::showPicture(int n, bool inUse) {
+    Panel& panel = panels_[n];
+    const ProgramFolder& folder = services_.Folder;
+    SetPicture(panel.Picture, ReadPicture(inUse ? folder.InUsePicture() : folder.IdlePicture(), inUse));
+    panel.ShowsInUse = inUse;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* picture = qobject_cast<QLabel*>(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (picture && mouse->button() == Qt::LeftButton &&
+            picture->rect().contains(mouse->position().toPoint())) {
+            const int n = picture->property(kTableProperty).toInt();
+            if (n >= 1) click_.ClickTable(n);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::openCheckout(int n) {
+#ifdef HAVE_QINVAR_CHECKOUT_UI
+    QPointer<CheckoutDialog> dialog = qobject_cast<CheckoutDialog*>(checkout_.data());
+    ShowSingle(dialog, [this] { return new CheckoutDialog(services_, this); });
+    checkout_ = dialog.data();
+    dialog->OpenCheckout(n);
+#else
+    Q_UNUSED(n);
+    ShowSingle(checkout_, [this] { return StandIn("Form2", QStringLiteral("结账"), this); });
+#endif
+}
+
+QDialog* MainWindow::CheckoutWindow() const { return checkout_; }
+
+void MainWindow::AboutButtonClicked() {
+    ShowSingle(about_, [this] { return new AboutBox(this); });
+}
+
+void MainWindow::AdminSettingsButtonClicked() {
+#ifdef HAVE_QINVAR_ADMIN
+    ShowSingle(adminSettings_, [this] { return new AdminSettingsDialog(services_, this); });
+#else
+    ShowSingle(adminSettings_, [this] { return StandIn("Form4", QStringLiteral("管理员设置"), this); });
+#endif
+}
+
+void MainWindow::CashierSettingsButtonClicked() {
+#ifdef HAVE_QINVAR_LOGIN_UI
+    ShowSingle(cashierSettings_, [this] { return new CashierPasswordDialog(services_, this); });
+#else
+    ShowSingle(cashierSettings_,
+               [this] { return StandIn("Form5", QStringLiteral("修改收银员登录密码"), this); });
+#endif
+}
+
+BoardSizes MainWindow::boardSizes() const {
+    BoardSizes sizes;
+    sizes.FrameWidth = float(board_->width() * 15);
+    sizes.FrameHeight = float(board_->height() * 15);
+    sizes.ButtonHeight = float(command_[1]->height() * 15);
+    sizes.StatusHeight = float(statusBar_->height() * 15);
+    return sizes;
+}
+
+void MainWindow::MainWindowResized() {
+    placeStatusBar();
+    if (windowState() & Qt::WindowMinimized) return;
+    const QRect outer = frameGeometry();
+    const int extraWidth = outer.width() - width();
+    const int extraHeight = outer.height() - height();
+    // A maximized or full-screen window keeps the size the window manager gave it.
+    const bool fixed = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const ResizeRule::Achievable achievable = [fixed](float wanted, float current) {
+        return fixed ? current : ResizeRule::WholePixels(wanted, current);
+    };
+    const ResizeOutcome outcome = ResizeRule::Apply(float(outer.width() * 15), float(outer.height() * 15),
+                                                    boardSizes(), achievable);
+    const QSize wanted(TwipsToPixels(outcome.OuterWidth) - extraWidth,
+                       TwipsToPixels(outcome.OuterHeight) - extraHeight);
+    if (wanted != size()) resize(wanted);
+    board_->move(TwipsToPixels(outcome.FrameLeft), TwipsToPixels(outcome.FrameTop));
+}
+
+void MainWindow::placeStatusBar() {
+    const int height = TwipsToPixels(kStatusBarHeight);
+    statusBar_->setGeometry(0, this->height() - height, width(), height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    MainWindowResized();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) MainWindowResized();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program: every other window goes with it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible()) window->close();
+    event->accept();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Form1, the main window: the button row, the board frame with the ten table panels and
+// the status bar. Captions, status text and the settings buttons follow the login status;
+// the panels follow the board. The window owns no state of its own besides its widgets.
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "LoginHandlers.h"
+#include "ResizeRule.h"
+#include "Services.h"
+#include "TableClick.h"
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QGroupBox;
+class CheckoutDialog;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(const Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence, run once before the window is first shown: the settings file
+    // (asking for the initial password when it is missing), the prices, the status text.
+    void MainWindowLoaded();
+    // Shows the window centred on the screen.
+    void ShowCentred();
+
+    void MainWindowResized();
+    void AboutButtonClicked();
+    void AdminSettingsButtonClicked();
+    void CashierSettingsButtonClicked();
+
+    // The dialogs open at the moment, if any (each exists at most once).
+    QDialog* CheckoutWindow() const;
+    QDialog* AboutWindow() const { return about_; }
+    QDialog* AdminSettingsWindow() const { return adminSettings_; }
+    QDialog* CashierSettingsWindow() const { return cashierSettings_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showLoginState();
+    void showTable(int n);
+    void showPicture(int n, bool inUse);
+    void openCheckout(int n);
+    BoardSizes boardSizes() const;
+    void placeStatusBar();
+
+    Services services_;
+    LoginHandlers handlers_;
+    TableClick click_;
+    QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
+    QGroupBox* board_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    struct Panel {
+        QLabel* Picture = nullptr;
+        QLabel* Price = nullptr;
+        QLabel* OpenTime = nullptr;
+        QLabel* Hours = nullptr;
+        QLabel* Minutes = nullptr;
+        bool ShowsInUse = false;
+    };
+    std::array<Panel, 11> panels_;  // 1..10
+    QPointer<QDialog> checkout_;
+    QPointer<QDialog> about_;
+    QPointer<QDialog> adminSettings_;
+    QPointer<QDialog> cashierSettings_;
+};
