@@ -227,7 +227,11 @@ void TestCheckoutDialog::changeFollowsText() {
     hall.OpenFor(3, 162);
     hall.Show(3);
 
-    QTest::keyClicks(hall.Received(), typed);
+    // Keys can only be typed for Latin-1 text; the rest is pasted.
+    if (typed.toLatin1() == typed.toUtf8())
+        QTest::keyClicks(hall.Received(), typed);
+    else
+        hall.Received()->insert(typed);
     for (int i = 0; i < deleted; ++i) QTest::keyClick(hall.Received(), Qt::Key_Backspace);
     QCOMPARE(hall.Text("Label17"), change);
 }
