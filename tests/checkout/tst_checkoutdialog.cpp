@@ -186,7 +186,9 @@ void TestCheckoutDialog::windowAsLaidOut() {
 
 void TestCheckoutDialog::filledForTable3() {
     Hall hall;
-    hall.OpenFor(3, 162);
+    hall.board.OpenTable(3);
+    // The board has not woken for these minutes yet: the filling catches it up first.
+    hall.clock.Advance(162 * kMinute);
     CheckoutDialog* dialog = hall.Show(3);
 
     QCOMPARE(hall.Text("Label2"), QStringLiteral("3"));
