@@ -26,8 +26,8 @@ bool HasLineBreak(const QByteArray& bytes) {
 bool WritableSection(const QByteArray& name) { return !name.isEmpty() && !HasLineBreak(name); }
 
 bool WritableKey(const QByteArray& name) {
-    return !name.isEmpty() && !HasLineBreak(name) && !name.contains('=') &&
-           !name.startsWith(';') && !name.startsWith('[');
+    return !name.isEmpty() && !HasLineBreak(name) && !name.contains('=') && !name.startsWith(';') &&
+           !name.startsWith('[');
 }
 
 // The rename that replaced the file is only durable once its folder is on disk too.
@@ -81,8 +81,7 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
     return Gbk::Decode(QByteArray(value, IniText::CutLength(value, size, bufferBytes - 1)));
 }
 
-bool SettingsFile::WriteSetting(const QString& section, const QString& key,
-                                const QString& text) {
+bool SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& text) {
     const QByteArray sectionName = IniText::Trimmed(Gbk::Encode(section));
     const QByteArray keyName = IniText::Trimmed(Gbk::Encode(key));
     const QByteArray value = Gbk::Encode(text);
@@ -125,8 +124,8 @@ bool SettingsFile::WriteSetting(const QString& section, const QString& key,
 bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
     const QString setFolder = folder_.SettingsFolder();
     if (!QFileInfo(setFolder).isDir() &&
-        !QDir().mkdir(setFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ExeOwner)) {
+        !QDir().mkdir(setFolder,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         return false;
     }
     // Each write's result is ignored, as at every first start; whether the file is there

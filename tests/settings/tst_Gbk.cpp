@@ -29,7 +29,7 @@ void TstGbk::EncodesAndDecodesTexts_data() {
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("ascii") << QStringLiteral("Name1=abc") << QByteArray("Name1=abc");
     QTest::newRow("chinese") << QStringLiteral("张三") << QByteArray("\xD5\xC5\xC8\xFD");
-    QTest::newRow("mixed") << QStringLiteral("a啊1") << QByteArray("a\xB0\xA1" "1");
+    QTest::newRow("mixed") << QStringLiteral("a啊1") << QByteArray("a\xB0\xA1") + '1';
     QTest::newRow("euro is one byte") << QStringLiteral("€") << QByteArray("\x80");
     QTest::newRow("nul") << QString(QChar(0)) << QByteArray(1, '\0');
 }
@@ -61,9 +61,9 @@ void TstGbk::UndecodableBytesNeverFail_data() {
     QTest::addColumn<QString>("text");
     const QChar bad = QChar::ReplacementCharacter;
     QTest::newRow("lead byte at the end") << QByteArray("a\xB0") << QStringLiteral("a") + bad;
-    QTest::newRow("0xFF") << QByteArray("\xFF" "b") << QString(bad) + QStringLiteral("b");
+    QTest::newRow("0xFF") << QByteArray("\xFF") + 'b' << QString(bad) + QStringLiteral("b");
     QTest::newRow("lead before an ascii digit")
-        << QByteArray("\x81" "0") << QString(bad) + QStringLiteral("0");
+        << QByteArray("\x81") + '0' << QString(bad) + QStringLiteral("0");
     QTest::newRow("broken pair then a good one")
         << QByteArray("\xB0\x0A\xB0\xA1") << QString(bad) + QStringLiteral("\n啊");
 }

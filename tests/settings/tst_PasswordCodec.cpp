@@ -86,10 +86,9 @@ void TstPasswordCodec::FormsNotWrittenByEncodeStillDecode_data() {
         << QStringLiteral("98#100#10") << QStringLiteral("ab") + QChar(7);
     QTest::newRow("cut after a minus") << QStringLiteral("98#-") << QStringLiteral("a") + bad;
     QTest::newRow("leading #") << QStringLiteral("#99") << bad + QStringLiteral("a");
-    QTest::newRow("two # in a row") << QStringLiteral("98##101") << QStringLiteral("a") + bad +
-                                                                          QStringLiteral("b");
-    QTest::newRow("# at the end is taken into the last number")
-        << QStringLiteral("98#") << bad;
+    QTest::newRow("two # in a row")
+        << QStringLiteral("98##101") << QStringLiteral("a") + bad + QStringLiteral("b");
+    QTest::newRow("# at the end is taken into the last number") << QStringLiteral("98#") << bad;
     QTest::newRow("only #") << QStringLiteral("#") << bad;
     QTest::newRow("letters") << QStringLiteral("abc") << bad;
     QTest::newRow("plus sign") << QStringLiteral("+98") << bad;

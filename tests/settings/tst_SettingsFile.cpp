@@ -46,6 +46,21 @@ private:
     sighandler_t oldHandler_;
 };
 
+void ReadRow(const char* name, const QByteArray& file, const QString& section, const QString& key,
+             const QString& value) {
+    QTest::newRow(name) << file << section << key << value;
+}
+
+void WriteRow(const char* name, const QByteArray& before, const QString& section,
+              const QString& key, const QString& value, const QByteArray& after) {
+    QTest::newRow(name) << before << section << key << value << after;
+}
+
+void RefusedRow(const char* name, const QString& kind, const QString& section, const QString& key,
+                const QString& value) {
+    QTest::newRow(name) << kind << section << key << value;
+}
+
 }  // namespace
 
 class TstSettingsFile : public QObject {
@@ -82,61 +97,51 @@ void TstSettingsFile::Reads_data() {
     QTest::addColumn<QString>("value");
 
     const QByteArray cashier = "[Cashier]\r\nName1=" + G("张三") + "\r\nPsw1=98#100#102\r\n";
-    QTest::newRow("plain") << cashier << "Cashier" << "Name1" << "张三";
-    QTest::newRow("second key") << cashier << "Cashier" << "Psw1" << "98#100#102";
-    QTest::newRow("blanks around names and values")
-        << QByteArray("  [ Cashier ]  \r\n \t Name1 \t=  a b  \r\n") << "Cashier"
-        << "Name1" << "a b";
-    QTest::newRow("blanks around the asked names")
-        << cashier << " Cashier " << "\tPsw1 " << "98#100#102";
-    QTest::newRow("case of ascii letters")
-        << QByteArray("[cAsHiEr]\r\nNAME1=x\r\n") << "Cashier" << "name1" << "x";
-    QTest::newRow("value after the first =")
-        << QByteArray("[A]\r\nk=b=c\r\n") << "A" << "k" << "b=c";
-    QTest::newRow("double quotes") << QByteArray("[A]\r\nk= \"a b \" \r\n") << "A" << "k"
-                                   << "a b ";
-    QTest::newRow("single quotes") << QByteArray("[A]\r\nk='x'\r\n") << "A" << "k" << "x";
-    QTest::newRow("quotes that do not match")
-        << QByteArray("[A]\r\nk=\"x'\r\n") << "A" << "k" << "\"x'";
-    QTest::newRow("a lone quote") << QByteArray("[A]\r\nk=\"\r\n") << "A" << "k" << "\"";
-    QTest::newRow("empty value") << QByteArray("[A]\r\nk=\r\nj=1\r\n") << "A" << "k" << "";
-    QTest::newRow("first of two keys")
-        << QByteArray("[A]\r\nk=1\r\nK=2\r\n") << "A" << "k" << "1";
-    QTest::newRow("first of two sections")
-        << QByteArray("[A]\r\nk=1\r\n[a]\r\nk=2\r\n") << "A" << "k" << "1";
-    QTest::newRow("a key only in the repeated section is not read")
-        << QByteArray("[A]\r\nk=1\r\n[B]\r\n[A]\r\nj=2\r\n") << "A" << "j" << "";
-    QTest::newRow("comment lines")
-        << QByteArray("[A]\r\n;k=1\r\n  ;k=2\r\nk=3\r\n") << "A" << "k" << "3";
-    QTest::newRow("lines without =")
-        << QByteArray("[A]\r\nk\r\njunk line\r\nk=1\r\n") << "A" << "k" << "1";
-    QTest::newRow("keys before any section belong to none")
-        << QByteArray("k=0\r\n[A]\r\nj=1\r\n") << "A" << "k" << "";
-    QTest::newRow("key of another section")
-        << QByteArray("[A]\r\n[B]\r\nk=1\r\n") << "A" << "k" << "";
-    QTest::newRow("missing section") << cashier << "Master" << "Psw" << "";
-    QTest::newRow("missing key") << cashier << "Cashier" << "Name2" << "";
-    QTest::newRow("LF line ends")
-        << QByteArray("[A]\nk=1\nj=2\n") << "A" << "j" << "2";
-    QTest::newRow("lone CR line ends")
-        << QByteArray("[A]\rk=1\rj=2\r") << "A" << "j" << "2";
-    QTest::newRow("mixed line ends, no final line end")
-        << QByteArray("[B]\r\n\n[A]\rk=1\r\nj=2") << "A" << "j" << "2";
-    QTest::newRow("chinese names")
-        << QByteArray("[" + G("设置") + "]\r\n" + G("名字") + "=" + G("李四") + "\r\n")
-        << "设置" << "名字" << "李四";
+    ReadRow("plain", cashier, "Cashier", "Name1", "张三");
+    ReadRow("second key", cashier, "Cashier", "Psw1", "98#100#102");
+    ReadRow("blanks around names and values",
+            QByteArray("  [ Cashier ]  \r\n \t Name1 \t=  a b  \r\n"), "Cashier", "Name1", "a b");
+    ReadRow("blanks around the asked names", cashier, " Cashier ", "\tPsw1 ", "98#100#102");
+    ReadRow("case of ascii letters", QByteArray("[cAsHiEr]\r\nNAME1=x\r\n"), "Cashier", "name1",
+            "x");
+    ReadRow("value after the first =", QByteArray("[A]\r\nk=b=c\r\n"), "A", "k", "b=c");
+    ReadRow("double quotes", QByteArray("[A]\r\nk= \"a b \" \r\n"), "A", "k", "a b ");
+    ReadRow("single quotes", QByteArray("[A]\r\nk='x'\r\n"), "A", "k", "x");
+    ReadRow("quotes that do not match", QByteArray("[A]\r\nk=\"x'\r\n"), "A", "k", "\"x'");
+    ReadRow("a lone quote", QByteArray("[A]\r\nk=\"\r\n"), "A", "k", "\"");
+    ReadRow("empty value", QByteArray("[A]\r\nk=\r\nj=1\r\n"), "A", "k", "");
+    ReadRow("first of two keys", QByteArray("[A]\r\nk=1\r\nK=2\r\n"), "A", "k", "1");
+    ReadRow("first of two sections", QByteArray("[A]\r\nk=1\r\n[a]\r\nk=2\r\n"), "A", "k", "1");
+    ReadRow("a key only in the repeated section is not read",
+            QByteArray("[A]\r\nk=1\r\n[B]\r\n[A]\r\nj=2\r\n"), "A", "j", "");
+    ReadRow("comment lines", QByteArray("[A]\r\n;k=1\r\n  ;k=2\r\nk=3\r\n"), "A", "k", "3");
+    ReadRow("lines without =", QByteArray("[A]\r\nk\r\njunk line\r\nk=1\r\n"), "A", "k", "1");
+    ReadRow("keys before any section belong to none", QByteArray("k=0\r\n[A]\r\nj=1\r\n"), "A", "k",
+            "");
+    ReadRow("key of another section", QByteArray("[A]\r\n[B]\r\nk=1\r\n"), "A", "k", "");
+    ReadRow("missing section", cashier, "Master", "Psw", "");
+    ReadRow("missing key", cashier, "Cashier", "Name2", "");
+    ReadRow("LF line ends", QByteArray("[A]\nk=1\nj=2\n"), "A", "j", "2");
+    ReadRow("lone CR line ends", QByteArray("[A]\rk=1\rj=2\r"), "A", "j", "2");
+    ReadRow("mixed line ends, no final line end", QByteArray("[B]\r\n\n[A]\rk=1\r\nj=2"), "A", "j",
+            "2");
+    ReadRow("chinese names",
+            QByteArray("[" + G("设置") + "]\r\n" + G("名字") + "=" + G("李四") + "\r\n"), "设置",
+            "名字", "李四");
 
     // Trail bytes can hold ASCII letters and "]": two names that differ only in a trail
     // byte "A" against "a" are different names, and a trail "]" does not end a header.
     const QString upperTrail = Gbk::CharFromCode(0x8141 - 65536);
     const QString lowerTrail = Gbk::CharFromCode(0x8161 - 65536);
     const QString bracketTrail = Gbk::CharFromCode(0x815D - 65536);
-    QTest::newRow("trail bytes are not folded")
-        << QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n") << "A" << lowerTrail << "";
-    QTest::newRow("trail bytes match exactly")
-        << QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n") << "A" << upperTrail << "1";
-    QTest::newRow("trail byte ]")
-        << QByteArray("[" + G(bracketTrail) + "]\r\nk=1\r\n") << bracketTrail << "k" << "1";
+    ReadRow("trail bytes are not folded", QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n"), "A",
+            lowerTrail, "");
+    ReadRow("trail bytes match exactly", QByteArray("[A]\r\n" + G(upperTrail) + "=1\r\n"), "A",
+            upperTrail, "1");
+    ReadRow("a trail ] ends no header",
+            QByteArray("[A]\r\nk=1\r\n[" + G(bracketTrail) + "\r\nj=2\r\n"), "A", "j", "2");
+    ReadRow("a header name holding a trail ]", QByteArray("[" + G(bracketTrail) + "]\r\nk=1\r\n"),
+            bracketTrail, "k", "1");
 }
 
 void TstSettingsFile::Reads() {
@@ -163,10 +168,10 @@ void TstSettingsFile::CutsToTheBuffer_data() {
         << QStringLiteral("a") + twenty << 40 << QStringLiteral("a") + twenty.left(19);
     QTest::newRow("two ascii then chinese, cut before the split")
         << QStringLiteral("ab") + twenty << 40 << QStringLiteral("ab") + twenty.left(18);
-    QTest::newRow("39 ascii whole") << QString(39, QLatin1Char('x')) << 40
-                                    << QString(39, QLatin1Char('x'));
-    QTest::newRow("40 ascii to 39") << QString(40, QLatin1Char('x')) << 40
-                                    << QString(39, QLatin1Char('x'));
+    QTest::newRow("39 ascii whole")
+        << QString(39, QLatin1Char('x')) << 40 << QString(39, QLatin1Char('x'));
+    QTest::newRow("40 ascii to 39")
+        << QString(40, QLatin1Char('x')) << 40 << QString(39, QLatin1Char('x'));
     QTest::newRow("buffer of one byte") << "abc" << 1 << "";
     QTest::newRow("buffer of no bytes") << "abc" << 0 << "";
 }
@@ -200,13 +205,13 @@ void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
     TestFolder folder;
     SettingsFile settings(folder.Folder());
     QByteArray junk;
-    for (int i = 0; i < 10 * 1024 * 1024; ++i) junk.append(static_cast<char>((i * 7919) >> 3));
+    for (quint32 i = 0; i < 10 * 1024 * 1024; ++i) junk.append(static_cast<char>((i * 7919u) >> 3));
     const QByteArray file =
         QByteArrayLiteral("[A]\r\nk=a\0b\xB0\r\n") + junk + "\r\n[Z]\r\nz=last\r\n";
     folder.WriteSettingsBytes(file);
-    QCOMPARE(settings.ReadSetting("A", "k", 40), QStringLiteral("a") + QChar(0) +
-                                                     QStringLiteral("b") +
-                                                     QChar(QChar::ReplacementCharacter));
+    QCOMPARE(
+        settings.ReadSetting("A", "k", 40),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(QChar::ReplacementCharacter));
     QCOMPARE(settings.ReadSetting("Z", "z", 40), QStringLiteral("last"));
     QVERIFY(settings.WriteSetting("Z", "z", "new"));
     const QByteArray after = folder.SettingsBytes();
@@ -221,39 +226,33 @@ void TstSettingsFile::Writes_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("replace keeps the key's spelling and every other line")
-        << QByteArray("; hall\r\n[cashier]\r\n  NAME1 = old \r\nPsw1=1\n[B]\rx=1")
-        << "Cashier" << "Name1" << "李四"
-        << QByteArray("; hall\r\n[cashier]\r\nNAME1=" + G("李四") + "\r\nPsw1=1\n[B]\rx=1");
-    QTest::newRow("replace the last line without a line end")
-        << QByteArray("[A]\r\nk=1") << "A" << "k" << "2" << QByteArray("[A]\r\nk=2");
-    QTest::newRow("new key after the section's last key line")
-        << QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\n\r\n;note\r\n[B]\r\n") << "A" << "n" << "3"
-        << QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\nn=3\r\n\r\n;note\r\n[B]\r\n");
-    QTest::newRow("new key in a section without keys")
-        << QByteArray("[A]\n\n[B]\nk=1\n") << "A" << "n" << "3"
-        << QByteArray("[A]\nn=3\r\n\n[B]\nk=1\n");
-    QTest::newRow("new key after a last line without a line end")
-        << QByteArray("[A]\r\nk=1") << "A" << "n" << "3" << QByteArray("[A]\r\nk=1\r\nn=3\r\n");
-    QTest::newRow("new key goes to the first of two sections")
-        << QByteArray("[A]\r\nk=1\r\n[A]\r\n") << "A" << "n" << "3"
-        << QByteArray("[A]\r\nk=1\r\nn=3\r\n[A]\r\n");
-    QTest::newRow("new section at the end")
-        << QByteArray("[A]\r\nk=1\r\n") << "Master" << "Psw" << "98"
-        << QByteArray("[A]\r\nk=1\r\n[Master]\r\nPsw=98\r\n");
-    QTest::newRow("new section after a last line without a line end")
-        << QByteArray("[A]\r\nk=1") << "B" << "j" << "2"
-        << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n");
-    QTest::newRow("new section after a lone CR")
-        << QByteArray("[A]\rk=1\r") << "B" << "j" << "2"
-        << QByteArray("[A]\rk=1\r[B]\r\nj=2\r\n");
-    QTest::newRow("names are written trimmed")
-        << QByteArray() << " B " << " j " << " 2" << QByteArray("[B]\r\nj= 2\r\n");
-    QTest::newRow("empty value") << QByteArray("[A]\r\nk=1\r\n") << "A" << "k" << ""
-                                 << QByteArray("[A]\r\nk=\r\n");
-    QTest::newRow("binary bytes elsewhere stay")
-        << QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=1\r\n") << "A" << "k" << "2"
-        << QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=2\r\n");
+    WriteRow("replace keeps the key's spelling and every other line",
+             QByteArray("; hall\r\n[cashier]\r\n  NAME1 = old \r\nPsw1=1\n[B]\rx=1"), "Cashier",
+             "Name1", "李四",
+             QByteArray("; hall\r\n[cashier]\r\nNAME1=" + G("李四") + "\r\nPsw1=1\n[B]\rx=1"));
+    WriteRow("replace the last line without a line end", QByteArray("[A]\r\nk=1"), "A", "k", "2",
+             QByteArray("[A]\r\nk=2"));
+    WriteRow("new key after the section's last key line",
+             QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\n\r\n;note\r\n[B]\r\n"), "A", "n", "3",
+             QByteArray("[A]\r\nk=1\r\njunk\r\nj=2\r\nn=3\r\n\r\n;note\r\n[B]\r\n"));
+    WriteRow("new key in a section without keys", QByteArray("[A]\n\n[B]\nk=1\n"), "A", "n", "3",
+             QByteArray("[A]\nn=3\r\n\n[B]\nk=1\n"));
+    WriteRow("new key after a last line without a line end", QByteArray("[A]\r\nk=1"), "A", "n",
+             "3", QByteArray("[A]\r\nk=1\r\nn=3\r\n"));
+    WriteRow("new key goes to the first of two sections", QByteArray("[A]\r\nk=1\r\n[A]\r\n"), "A",
+             "n", "3", QByteArray("[A]\r\nk=1\r\nn=3\r\n[A]\r\n"));
+    WriteRow("new section at the end", QByteArray("[A]\r\nk=1\r\n"), "Master", "Psw", "98",
+             QByteArray("[A]\r\nk=1\r\n[Master]\r\nPsw=98\r\n"));
+    WriteRow("new section after a last line without a line end", QByteArray("[A]\r\nk=1"), "B", "j",
+             "2", QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n"));
+    WriteRow("new section after a lone CR", QByteArray("[A]\rk=1\r"), "B", "j", "2",
+             QByteArray("[A]\rk=1\r[B]\r\nj=2\r\n"));
+    WriteRow("names are written trimmed", QByteArray(), " B ", " j ", " 2",
+             QByteArray("[B]\r\nj= 2\r\n"));
+    WriteRow("empty value", QByteArray("[A]\r\nk=1\r\n"), "A", "k", "",
+             QByteArray("[A]\r\nk=\r\n"));
+    WriteRow("binary bytes elsewhere stay", QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=1\r\n"), "A",
+             "k", "2", QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=2\r\n"));
 }
 
 void TstSettingsFile::Writes() {
@@ -277,8 +276,7 @@ void TstSettingsFile::CreatesTheFileOwnerOnly() {
     QVERIFY(settings.WriteSetting("Master", "Psw", "98"));
     QCOMPARE(folder.SettingsBytes(), QByteArray("[Master]\r\nPsw=98\r\n"));
     QCOMPARE(Permissions(folder.Folder().SettingsFilePath()), OwnerOnly());
-    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files),
-             QStringList{"set.ini"});
+    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files), QStringList{"set.ini"});
 }
 
 void TstSettingsFile::ExistingFileKeepsItsPermissions() {
@@ -318,17 +316,16 @@ void TstSettingsFile::FailedWritesLeaveTheFile_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("no set folder") << "noFolder" << "A" << "k" << "1";
-    QTest::newRow("a folder in the file's place") << "folderInPlace" << "A" << "k" << "1";
-    QTest::newRow("line break in a value") << "file" << "Cashier" << "Name1"
-                                           << "x\r\nPsw1=98";
-    QTest::newRow("lone LF in a value") << "file" << "A" << "k" << "x\ny";
-    QTest::newRow("NUL in a value") << "file" << "A" << "k" << QStringLiteral("x") + QChar(0);
-    QTest::newRow("= in a key") << "file" << "A" << "k=x" << "1";
-    QTest::newRow("comment key") << "file" << "A" << ";k" << "1";
-    QTest::newRow("empty key") << "file" << "A" << " " << "1";
-    QTest::newRow("empty section") << "file" << "" << "k" << "1";
-    QTest::newRow("line break in a section") << "file" << "A]\r\n[B" << "k" << "1";
+    RefusedRow("no set folder", "noFolder", "A", "k", "1");
+    RefusedRow("a folder in the file's place", "folderInPlace", "A", "k", "1");
+    RefusedRow("line break in a value", "file", "Cashier", "Name1", "x\r\nPsw1=98");
+    RefusedRow("lone LF in a value", "file", "A", "k", "x\ny");
+    RefusedRow("NUL in a value", "file", "A", "k", QStringLiteral("x") + QChar(0));
+    RefusedRow("= in a key", "file", "A", "k=x", "1");
+    RefusedRow("comment key", "file", "A", ";k", "1");
+    RefusedRow("empty key", "file", "A", " ", "1");
+    RefusedRow("empty section", "file", "", "k", "1");
+    RefusedRow("line break in a section", "file", "A]\r\n[B", "k", "1");
 }
 
 void TstSettingsFile::FailedWritesLeaveTheFile() {
@@ -347,8 +344,8 @@ void TstSettingsFile::FailedWritesLeaveTheFile() {
     if (kind == "folderInPlace") QVERIFY(QFileInfo(path).isDir());
     if (kind == "noFolder") QVERIFY(!QFileInfo::exists(folder.Folder().SettingsFolder()));
     if (kind != "noFolder") {
-        QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::NoDotAndDotDot |
-                                                                  QDir::AllEntries),
+        QCOMPARE(QDir(folder.Folder().SettingsFolder())
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"set.ini"});
     }
 }
@@ -363,8 +360,7 @@ void TstSettingsFile::FullDiskLeavesTheOldFileWhole() {
         QVERIFY(!settings.WriteSetting("A", "k", QString(300, QLatin1Char('y'))));
     }
     QCOMPARE(folder.SettingsBytes(), before);
-    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files),
-             QStringList{"set.ini"});
+    QCOMPARE(QDir(folder.Folder().SettingsFolder()).entryList(QDir::Files), QStringList{"set.ini"});
 }
 
 void TstSettingsFile::FirstRunFile() {
@@ -373,9 +369,13 @@ void TstSettingsFile::FirstRunFile() {
     const QString initial = QStringLiteral("k3y");
     const QByteArray stored = EncodePassword(initial).toLatin1();
     QVERIFY(settings.EnsureSettingsFile(initial));
-    const QByteArray expected = "[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia3=10\r\n"
-                                "[Master]\r\nPsw=" + stored + "\r\n"
-                                "[Cashier]\r\nName1=\xD5\xC5\xC8\xFD\r\nPsw1=" + stored + "\r\n";
+    const QByteArray expected =
+        "[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia3=10\r\n"
+        "[Master]\r\nPsw=" +
+        stored +
+        "\r\n"
+        "[Cashier]\r\nName1=\xD5\xC5\xC8\xFD\r\nPsw1=" +
+        stored + "\r\n";
     QVERIFY(folder.SettingsBytes() == expected);
     QCOMPARE(Permissions(folder.Folder().SettingsFilePath()), OwnerOnly());
     QCOMPARE(settings.ReadSetting("DanJia", "DanJia3", 4), QStringLiteral("10"));
