@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "AppIcon.h"
 #include "ChargeRule.h"
