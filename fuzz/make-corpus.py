@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: small real settings files, stored
+passwords and amount texts. Run it again after changing a seed; the files are committed."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def gbk(text):
+    return text.encode("gbk")
+
+
+def encode_password(text):
+    nums = []
+    for k, ch in enumerate(text, 1):
+        b = ch.encode("gbk")
+        code = b[0] if len(b) == 1 else b[0] * 256 + b[1] - 65536
+        nums.append(str(code + k))
+    return "#".join(nums)
+
+
+def ini(lines, end="\r\n", last_end=True):
+    text = end.join(lines) + (end if last_end else "")
+    return gbk(text)
+
+
+# settings: [file][value][len(value)][mode][key index]
+def settings(name, file_bytes, value="", mode=0, key=0):
+    v = gbk(value) if mode & 4 == 0 else value.encode("utf-8")
+    put("fuzz_settings", name, file_bytes + v + bytes([len(v), mode, key]))
+
+
+first_run = ini(["[DanJia]", "DanJia1=6", "DanJia2=8", "DanJia3=10", "[Master]",
+                 "Psw=" + encode_password("123456"), "[Cashier]", "Name1=张三",
+                 "Psw1=" + encode_password("123456")])
+full = ini(["[Cashier]"] + [f"Name{i}={n}" for i, n in enumerate(["张三", "李四", "王五", "赵六", "钱七"], 1)]
+           + [f"Psw{i}={encode_password(p)}" for i, p in enumerate(["abc", "1234567890", "啊", "", "q w"], 1)]
+           + ["[Master]", "Psw=" + encode_password("admin"), "[DanJia]"]
+           + [f"DanJia{t}={p}" for t, p in enumerate(["6", "8", "10", "7.5", "120", "12.5", "", "0", "-1", "abc"], 1)])
+settings("first-run", first_run, "李四", 0, 2)
+settings("full-roster", full, "123", 0, 15)
+settings("lower-case", ini(["[cashier]", "name1=小明", "psw1=98#100#102", "[danjia]", "danjia4=9"]), "王", 3, 0)
+settings("lf-lines", ini(["[Cashier]", "Name1=LF", "[Master]", "Psw=1"], end="\n"), "x", 0, 10)
+settings("mixed-ends", b"[Cashier]\r\nName1=a\nName2=b\rName3=c\r\n[DanJia]\nDanJia1=6\r\n", "9", 0, 11)
+settings("no-last-newline", ini(["[Master]", "Psw=42"], last_end=False), "newsection", 0, 0)
+settings("junk-with-nul", b"\x00\xff\xfe junk\x00line\r\n[Cashier]\r\nName1=\x81\x40ok\r\n\x00\x00\r\n", "n", 0, 0)
+settings("empty", b"", "6", 0, 11)
+settings("duplicates", ini(["[Cashier]", "Name1=first", "Name1=second", "[Cashier]", "Name2=other",
+                            "[Master]", "Psw=1", "[Master]", "Psw=2"]), "z", 0, 2)
+settings("blanks-and-comments", ini(["; a comment", "[ Cashier ]", "  Name1 =  spaced  ", "Psw1==98",
+                                     "[DanJia]", "DanJia1 = 6", "novalue", "=orphan"]), "y", 0, 1)
+settings("long-value", first_run, "二十个汉字二十个汉字二十个汉字二十个汉字", 0, 0)
+settings("raw-line-break", first_run, "a\r\n[Master]\r\nPsw=1", 16 | 4, 0)
+settings("quotes", first_run, "\"quoted\"", 0, 0)
+
+# password: [how][bytes]; how 0 Latin-1, 1 UTF-8, 2 GBK, 3 UTF-16 big-endian
+for name, how, data in [
+    ("abc", 0, b"abc"),
+    ("stored-abc", 0, b"98#100#102"),
+    ("stored-a-hanzi", 0, b"-20318"),
+    ("hanzi-gbk", 2, gbk("啊收银员张三")),
+    ("hanzi-utf8", 1, "密码啊".encode("utf-8")),
+    ("utf16", 3, "ab啊€".encode("utf-16-be")),
+    ("bad-forms", 0, b"#1##-#--5#99999999999#"),
+    ("ten-ascii", 0, b"~~~~~~~~~~"),
+    ("euro", 2, b"\x80\x80"),
+    ("long", 2, gbk("长" * 254)),
+]:
+    put("fuzz_password", name, bytes([how]) + data)
+
+# amount: text bytes, whose first bytes also serve as a float and as charge figures
+for name, data in [
+    ("eighteen", b"18"), ("half", b"2.5"), ("minus", b"-4.5"), ("quarter", b"0.25"),
+    ("due-49.2", b"49.2"), ("blanks", b"   12.5abc"), ("point", b"."), ("sign", b"-"),
+    ("plus", b"+7"), ("big", b"99999999999999999999"), ("fraction", b".0000001"),
+    ("float-0.7999992", struct.pack("<f", 0.7999992) + b"50"),
+    ("float-11.25", struct.pack("<ff", 11.25, -4.5)),
+    ("charge", struct.pack("<HB", 2, 40) + struct.pack("<f", 6.0)),
+    ("charge-past-255", struct.pack("<HB", 300, 36) + struct.pack("<f", 7.5)),
+]:
+    put("fuzz_amount", name, data)

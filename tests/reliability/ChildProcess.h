@@ -1,0 +1,96 @@
+#pragma once
+// A child program started for a kill test: its standard output comes through a pipe, it
+// is killed with SIGKILL at a moment the test chooses, and what it printed before dying
+// is read afterwards. Plain posix_spawn rather than QProcess, so the kill lands within
+// microseconds of the chosen moment and no event loop runs in between.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+extern char** environ;
+
+class ChildProcess {
+public:
+    ChildProcess(const QString& program, const QStringList& args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        QList<QByteArray> argBytes{program.toLocal8Bit()};
+        for (const QString& a : args) argBytes << a.toLocal8Bit();
+        std::vector<char*> argv;
+        for (QByteArray& a : argBytes) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~ChildProcess() {
+        Kill();
+        if (out_ >= 0) ::close(out_);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0 && out_ >= 0; }
+
+    // Reads until the child has printed the line (true) or closed its output (false).
+    bool WaitForLine(const QByteArray& line) {
+        while (true) {
+            const qsizetype at = buffer_.indexOf(line + '\n');
+            if (at == 0 || (at > 0 && buffer_[at - 1] == '\n')) return true;
+            if (!readSome()) return false;
+        }
+    }
+
+    // The round of the last "ok <round>" line among lines, -1 when there is none.
+    static int LastRound(const QList<QByteArray>& lines) {
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].startsWith("ok ")) return lines[i].mid(3).toInt();
+        return -1;
+    }
+
+    // SIGKILL, then reaps it; returns the lines it printed in all.
+    QList<QByteArray> Kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = -1;
+            while (readSome()) {
+            }
+        }
+        // The piece after the last line end is empty, or a line cut short by the kill.
+        QList<QByteArray> lines = buffer_.split('\n');
+        lines.removeLast();
+        return lines;
+    }
+
+private:
+    bool readSome() {
+        if (out_ < 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n <= 0) return false;
+        buffer_.append(buf, n);
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    QByteArray buffer_;
+};

@@ -1,0 +1,82 @@
+// Kills a program that appends checkout records at random moments, a thousand times:
+// every record it reported written is in the day file whole, in order, and the file
+// holds nothing but whole records.
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "Clock.h"
+#include "DayLog.h"
+#include "Gbk.h"
+#include "KillRounds.h"
+#include "TestFolder.h"
+
+class TestCrashDayLog : public QObject {
+    Q_OBJECT
+private slots:
+    void killedWriterLosesNoReportedRecord();
+};
+
+void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
+    const int kKills = 1000;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("random seed %u", seed);
+    QRandomGenerator random(seed);
+
+    TestFolder hall;
+    const ManualClock clock;  // the child's clock: same day, same finish time
+    const QString dayFile =
+        hall.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
+    QList<QByteArray> records;
+    auto record = [&](int round) -> const QByteArray& {
+        using namespace KillRounds;
+        while (records.size() <= round) {
+            const int r = static_cast<int>(records.size());
+            records << Gbk::Encode(DayLog::BuildRecord(kOperator, TableNumber(r), kOpenTime,
+                                                       clock.Now().time().toString(QStringLiteral("hh:mm:ss")),
+                                                       Received(r), kDue));
+        }
+        return records[round];
+    };
+
+    int reported = 0;
+    int unreportedButWritten = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QFile::remove(dayFile);
+        ChildProcess child(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path()});
+        QVERIFY(child.Started());
+        QVERIFY2(child.WaitForLine("ready"), "the writer started");
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(4000)));
+        const int last = ChildProcess::LastRound(child.Kill());
+
+        QFile f(dayFile);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        // Whole records 0, 1, 2, ... in order, up to the end of the file.
+        qsizetype at = 0;
+        int whole = 0;
+        while (at < bytes.size() && bytes.mid(at, record(whole).size()) == record(whole)) {
+            at += record(whole).size();
+            ++whole;
+        }
+        QVERIFY2(at == bytes.size(),
+                 qPrintable(QStringLiteral("kill %1: %2 bytes after %3 whole records are not a whole record")
+                                .arg(kill).arg(bytes.size() - at).arg(whole)));
+        QVERIFY2(whole >= last + 1,
+                 qPrintable(QStringLiteral("kill %1: %2 records reported written, %3 in the file")
+                                .arg(kill).arg(last + 1).arg(whole)));
+        QVERIFY2(whole <= last + 2, "at most the one record in progress goes beyond the reports");
+        reported += last + 1;
+        unreportedButWritten += whole - (last + 1);
+    }
+    QVERIFY(!QFile::exists(hall.Path() + QStringLiteral("/fallback.txt")));
+    qInfo("%d kills, %d records reported and found whole, %d more written just before a kill",
+          kKills, reported, unreportedButWritten);
+}
+
+QTEST_GUILESS_MAIN(TestCrashDayLog)
+#include "tst_crashdaylog.moc"

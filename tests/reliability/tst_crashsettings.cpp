@@ -1,0 +1,93 @@
+// Kills a program that rewrites the settings file at random moments, a thousand times:
+// the file is always the content before the interrupted write or the one after it, byte
+// for byte, never partial and never missing.
+
+#include <QDir>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "KillRounds.h"
+#include "SettingsFile.h"
+#include "TestFolder.h"
+
+class TestCrashSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void killedWriterLeavesOldOrNewFile();
+};
+
+namespace {
+
+// A file of a real size: the hall's keys plus a long tail of other lines, so a write takes
+// long enough for kills to land inside it.
+QByteArray InitialFile() {
+    QByteArray bytes = "[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia3=10\r\n[Master]\r\nPsw=50#52#54\r\n"
+                       "[Cashier]\r\nName1=start\r\nPsw1=50#52#54\r\n[Notes]\r\n";
+    for (int i = 0; i < 400; ++i) bytes += "Line" + QByteArray::number(i) + "=kept byte for byte\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+void TestCrashSettings::killedWriterLeavesOldOrNewFile() {
+    const int kKills = 1000;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("random seed %u", seed);
+    QRandomGenerator random(seed);
+
+    TestFolder hall;
+    hall.WriteSettingsBytes(InitialFile());
+
+    // The content after round r of any child: the initial file with Name1 set to r's value.
+    TestFolder scratch;
+    QHash<int, QByteArray> after;
+    auto contentAfter = [&](int round) -> const QByteArray& {
+        auto it = after.find(round);
+        if (it == after.end()) {
+            scratch.WriteSettingsBytes(InitialFile());
+            SettingsFile(scratch.Folder())
+                .WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(round));
+            it = after.insert(round, scratch.SettingsBytes());
+        }
+        return *it;
+    };
+
+    QByteArray current = hall.SettingsBytes();
+    int midWrite = 0;   // kills that came between a finished write and its "ok"
+    int beforeAny = 0;  // kills before the first write finished
+    for (int kill = 0; kill < kKills; ++kill) {
+        ChildProcess child(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
+        QVERIFY(child.Started());
+        QVERIFY2(child.WaitForLine("ready"), "the writer started");
+        // Half the kills early, inside the first write; the rest after a few writes.
+        const int waitUs = kill % 2 ? random.bounded(6000) : random.bounded(40000);
+        std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+        const int last = ChildProcess::LastRound(child.Kill());
+
+        const QFileInfo info(hall.Folder().SettingsFilePath());
+        QVERIFY2(info.isFile(), qPrintable(QStringLiteral("kill %1: the settings file is missing").arg(kill)));
+        const QByteArray now = hall.SettingsBytes();
+        const QByteArray& old = last < 0 ? current : contentAfter(last);
+        const QByteArray& next = contentAfter(last + 1);
+        QVERIFY2(now == old || now == next,
+                 qPrintable(QStringLiteral("kill %1 after round %2: %3 bytes, neither old (%4) nor new (%5)")
+                                .arg(kill).arg(last).arg(now.size()).arg(old.size()).arg(next.size())));
+        if (now == next && last >= 0) ++midWrite;
+        if (last < 0) ++beforeAny;
+        current = now;
+    }
+
+    const QStringList left = QDir(hall.Folder().SettingsFolder())
+                                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    qInfo("%d kills: %d before the first write finished, %d between a finished write and its report; "
+          "%lld files in the set folder afterwards",
+          kKills, beforeAny, midWrite, static_cast<long long>(left.size()));
+}
+
+QTEST_GUILESS_MAIN(TestCrashSettings)
+#include "tst_crashsettings.moc"
