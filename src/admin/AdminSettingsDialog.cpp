@@ -97,6 +97,12 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
     // A dialog's buttons default to taking Enter; here only a click acts.
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
+    // An asterisk per character: the style's round mask is so wide that ten characters
+    // would not all show in the roster's boxes.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->echoMode() == QLineEdit::Password)
+            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+
     auto* command1 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
     command2->setEnabled(false);

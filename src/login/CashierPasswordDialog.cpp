@@ -24,7 +24,6 @@ const QString kErrorTitle = QStringLiteral("错误");
 const QString kVerifySucceeded = QStringLiteral("密码验证成功！");
 const QString kVerifyFailed = QStringLiteral("密码验证失败，请重新输入！");
 const QString kTooManyCharacters = QStringLiteral("密码位数不能大于10位，请修改！");
-const QString kTooManyDoubleByte = QStringLiteral("密码中的汉字过多，保存后将无法登录，请修改！");
 const QString kChangeSucceeded = QStringLiteral("密码修改成功！");
 const QString kChangeFailed = QStringLiteral("密码修改失败！");
 const QString kAfterChange = QStringLiteral("******");
@@ -70,6 +69,11 @@ CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* 
     // A dialog's buttons default to taking Enter; here only a click acts.
     for (QPushButton* button : {command1, command2}) button->setAutoDefault(false);
     command2->setEnabled(false);
+    // An asterisk per character: the style's round mask is so wide that ten characters
+    // would not all show in the roster's boxes.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->echoMode() == QLineEdit::Password)
+            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
     connect(command1, &QPushButton::clicked, this, [this] {
         VerifyInFrame(
@@ -136,14 +140,17 @@ bool CashierPasswordDialog::PasswordsStorable(const QStringList& passwords, Prom
     }
     for (const QString& password : passwords) {
         if (!StoredFormFits(password)) {
-            prompts.ShowMessage(kTooManyDoubleByte, kErrorTitle);
+            prompts.ShowMessage(StoredFormTooLongMessage(), kErrorTitle);
             return false;
         }
     }
     return true;
 }
 
-QString CashierPasswordDialog::StoredFormTooLongMessage() { return kTooManyDoubleByte; }
+// A function rather than a constant, so that other modules' constants may be built from it.
+QString CashierPasswordDialog::StoredFormTooLongMessage() {
+    return QStringLiteral("密码中的汉字过多，保存后将无法登录，请修改！");
+}
 
 void CashierPasswordDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;

@@ -1,0 +1,154 @@
+// The unit prices of the administrator settings dialog: shown as read with the 4-byte
+// buffer, saved exactly as typed, counted from the next start only.
+
+#include <QDir>
+#include <QtTest>
+
+#include "AdminHall.h"
+#include "AdminSettingsDialog.h"
+#include "Clock.h"
+#include "PriceEditor.h"
+#include "TableBoard.h"
+#include "Waker.h"
+
+namespace {
+const QString kQuestion = QStringLiteral("修改: 是否确定保存修改后的单价？");
+
+QLineEdit* PriceBox(QWidget* dialog, int table) {
+    return Edit(dialog, PriceEditor::PriceBoxName(table));
+}
+QPushButton* Save(QWidget* dialog) { return Button(dialog, QStringLiteral("Command4")); }
+
+
+// The price a board started now would take for table n.
+QString PriceAtNextStart(const SettingsFile& settings, int table) {
+    ManualClock clock;
+    TableBoard board(clock, new FakeWaker);
+    board.LoadPrices(settings);
+    return board.Table(table).UnitPrice;
+}
+}  // namespace
+
+class TestPriceEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunFile();
+    void savedAsTyped_data();
+    void savedAsTyped();
+    void answeringNoWritesNothing();
+    void typingAndRestoringEnablesSave();
+    void runningBoardKeepsItsPrice();
+};
+
+void TestPriceEditor::firstRunFile() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    const QStringList shown = {"6", "8", "10", "", "", "", "", "", "", ""};
+    for (int table = 1; table <= 10; ++table) {
+        QCOMPARE(PriceBox(&dialog, table)->text(), shown[table - 1]);
+        QCOMPARE(PriceBox(&dialog, table)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    }
+
+    Save(&dialog)->setEnabled(true);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
+    QString section = QStringLiteral("[DanJia]\r\n");
+    for (int table = 1; table <= 10; ++table)
+        section += SettingsKeys::DanJia(table) + "=" + shown[table - 1] + "\r\n";
+    QVERIFY(hall.dir.SettingsBytes().startsWith(Gbk::Encode(section)));
+    QVERIFY(Save(&dialog)->isEnabled());
+}
+
+void TestPriceEditor::savedAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("1000") << "1000" << "100";
+    QTest::newRow("7.5") << "7.5" << "7.5";
+    QTest::newRow("not a number") << "abc" << "abc";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks kept inside") << "1 2" << "1 2";
+}
+
+void TestPriceEditor::savedAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, readBack);
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    PriceBox(&dialog, 2)->setText(typed);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(2), typed)));
+    AdminSettingsDialog reopened(hall.Shared());
+    QCOMPARE(PriceBox(&reopened, 2)->text(), readBack);
+    QCOMPARE(PriceAtNextStart(hall.settings, 2), readBack);
+
+    // A further save writes what the box shows.
+    Save(&reopened)->setEnabled(true);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&reopened)->click();
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(2), readBack)));
+}
+
+void TestPriceEditor::answeringNoWritesNothing() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared());
+    PriceBox(&dialog, 1)->setText(QStringLiteral("9"));
+
+    hall.prompts.yesNo.enqueue(false);
+    Save(&dialog)->click();
+    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QVERIFY(Save(&dialog)->isEnabled());
+    QCOMPARE(PriceBox(&dialog, 1)->text(), QStringLiteral("9"));
+
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+    QCOMPARE(hall.AllPrompts(), QStringList({kQuestion, kQuestion}));
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(1), "9")));
+}
+
+void TestPriceEditor::typingAndRestoringEnablesSave() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    QLineEdit* box = PriceBox(&dialog, 3);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_5);
+    QTest::keyClick(box, Qt::Key_Backspace);
+
+    QCOMPARE(box->text(), QStringLiteral("10"));
+    QVERIFY(Save(&dialog)->isEnabled());
+    QVERIFY(!Button(&dialog, QStringLiteral("Command3"))->isEnabled());
+}
+
+void TestPriceEditor::runningBoardKeepsItsPrice() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    ManualClock clock;
+    TableBoard board(clock, new FakeWaker);
+    board.LoadPrices(hall.settings);
+    board.OpenTable(1);
+    Services services = hall.Shared();
+    services.Board = &board;
+    AdminSettingsDialog dialog(services);
+    QSignalSpy changes(&board, &TableBoard::TableChanged);
+
+    PriceBox(&dialog, 1)->setText(QStringLiteral("20"));
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QCOMPARE(board.Table(1).UnitPrice, QStringLiteral("6"));
+    QVERIFY(board.Table(1).IsInUse());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(PriceAtNextStart(hall.settings, 1), QStringLiteral("20"));
+}
+
+QTEST_MAIN(TestPriceEditor)
+#include "tst_priceeditor.moc"

@@ -1,0 +1,210 @@
+// The cashier roster of the administrator settings dialog: what it shows of the five
+// accounts, the tests before its question, and the ten writes of a save.
+
+#include <QDir>
+#include <QtTest>
+
+#include "AdminHall.h"
+#include "AdminSettingsDialog.h"
+#include "CashierPasswordDialog.h"
+#include "PasswordCodec.h"
+#include "RosterEditor.h"
+
+namespace {
+const QString kQuestion = QStringLiteral("修改: 是否确定保存修改后的营业员内容？");
+
+QLineEdit* NameBox(QWidget* dialog, int slot) {
+    return Edit(dialog, RosterEditor::NameBoxName(slot));
+}
+QLineEdit* PasswordBox(QWidget* dialog, int slot) {
+    return Edit(dialog, RosterEditor::PasswordBoxName(slot));
+}
+QPushButton* Save(QWidget* dialog) { return Button(dialog, QStringLiteral("Command3")); }
+
+
+QByteArray CashierSection(const QList<std::pair<QString, QString>>& accounts) {
+    QString text = QStringLiteral("[Cashier]\r\n");
+    for (int i = 0; i < accounts.size(); ++i) {
+        text += SettingsKeys::Name(i + 1) + "=" + accounts[i].first + "\r\n";
+        text += SettingsKeys::Psw(i + 1) + "=" + EncodePassword(accounts[i].second) + "\r\n";
+    }
+    return Gbk::Encode(text);
+}
+}  // namespace
+
+class TestRosterEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunFile();
+    void slotWithoutNameKeepsPassword();
+    void longNameSavedWholeShownCut();
+    void testsBeforeQuestion_data();
+    void testsBeforeQuestion();
+    void answeringNoWritesNothing();
+    void editEnablesSave_data();
+    void editEnablesSave();
+    void failedWritesAreSilent();
+};
+
+void TestRosterEditor::firstRunFile() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("张三"));
+    QCOMPARE(PasswordBox(&dialog, 1)->text(), QStringLiteral("888"));
+    QCOMPARE(PasswordBox(&dialog, 1)->echoMode(), QLineEdit::Password);
+    for (int slot = 2; slot <= 5; ++slot) {
+        QVERIFY(NameBox(&dialog, slot)->text().isEmpty());
+        QVERIFY(PasswordBox(&dialog, slot)->text().isEmpty());
+    }
+
+    NameBox(&dialog, 2)->setText(QStringLiteral("李四"));
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
+    // The ten writes in their order: the keys the first run lacks follow slot by slot.
+    QVERIFY(hall.dir.SettingsBytes().endsWith(CashierSection(
+        {{"张三", "888"}, {"李四", ""}, {"", ""}, {"", ""}, {"", ""}})));
+    QVERIFY(Save(&dialog)->isEnabled());
+    AdminSettingsDialog reopened(hall.Shared());
+    QCOMPARE(NameBox(&reopened, 2)->text(), QStringLiteral("李四"));
+    for (int slot = 2; slot <= 5; ++slot) QVERIFY(PasswordBox(&reopened, slot)->text().isEmpty());
+}
+
+void TestRosterEditor::slotWithoutNameKeepsPassword() {
+    AdminHall hall;
+    const QList<std::pair<QString, QString>> accounts = {
+        {"张三", "888"}, {"", "secret"}, {"王五", "w5"}, {"", ""}, {"", ""}};
+    for (int i = 0; i < accounts.size(); ++i) {
+        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1), accounts[i].first);
+        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
+                                   EncodePassword(accounts[i].second));
+    }
+    const QByteArray before = hall.dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared());
+    QCOMPARE(PasswordBox(&dialog, 2)->text(), QStringLiteral("secret"));
+    QCOMPARE(NameBox(&dialog, 3)->text(), QStringLiteral("王五"));
+
+    // A save without edits writes every slot back in the very form it was read in.
+    Save(&dialog)->setEnabled(true);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+    QCOMPARE(hall.dir.SettingsBytes(), before);
+}
+
+void TestRosterEditor::longNameSavedWholeShownCut() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QString name(20, u'赵');  // 40 bytes
+    AdminSettingsDialog dialog(hall.Shared());
+    NameBox(&dialog, 1)->setText(name);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name)));
+
+    AdminSettingsDialog reopened(hall.Shared());
+    QCOMPARE(NameBox(&reopened, 1)->text(), name.left(19));
+    Save(&reopened)->setEnabled(true);
+    hall.prompts.yesNo.enqueue(true);
+    Save(&reopened)->click();
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name.left(19))));
+}
+
+void TestRosterEditor::testsBeforeQuestion_data() {
+    QTest::addColumn<QStringList>("passwords");
+    QTest::addColumn<QString>("refusal");
+
+    const QString tooLong = QStringLiteral("错误: 密码位数不能大于10位，请修改！");
+    const QString tooManyDoubleByte =
+        QStringLiteral("错误: ") + CashierPasswordDialog::StoredFormTooLongMessage();
+    QTest::newRow("10 characters in every row") << QStringList(5, "0123456789") << QString();
+    QTest::newRow("11 characters in row 3")
+        << QStringList{"a", "b", "abcdefghijk", "d", "e"} << tooLong;
+    QTest::newRow("ten Chinese characters in row 5")
+        << QStringList{"a", "b", "c", "d", "一二三四五六七八九十"} << tooManyDoubleByte;
+    QTest::newRow("the length test comes first")
+        << QStringList{"啊啊啊啊啊啊", "b", "c", "abcdefghijk", "e"} << tooLong;
+    QTest::newRow("five Chinese characters fit") << QStringList{"啊啊啊啊啊", "", "", "", ""}
+                                                 << QString();
+}
+
+void TestRosterEditor::testsBeforeQuestion() {
+    QFETCH(QStringList, passwords);
+    QFETCH(QString, refusal);
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared());
+    for (int slot = 1; slot <= 5; ++slot) PasswordBox(&dialog, slot)->setText(passwords[slot - 1]);
+    hall.prompts.yesNo.enqueue(true);
+
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.AllPrompts(), QStringList(refusal.isEmpty() ? kQuestion : refusal));
+    const QByteArray after = hall.dir.SettingsBytes();
+    if (refusal.isEmpty()) {
+        for (int slot = 1; slot <= 5; ++slot)
+            QVERIFY(after.contains(
+                AdminHall::Line(SettingsKeys::Psw(slot), EncodePassword(passwords[slot - 1]))));
+    } else {
+        QCOMPARE(after, before);
+    }
+    QVERIFY(Save(&dialog)->isEnabled());
+    QCOMPARE(PasswordBox(&dialog, 3)->text(), passwords[2]);
+}
+
+void TestRosterEditor::answeringNoWritesNothing() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared());
+    NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
+
+    hall.prompts.yesNo.enqueue(false);
+    Save(&dialog)->click();
+    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QVERIFY(Save(&dialog)->isEnabled());
+    QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
+
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+    QCOMPARE(hall.AllPrompts(), QStringList({kQuestion, kQuestion}));
+    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), "李四")));
+}
+
+void TestRosterEditor::editEnablesSave_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("a name") << RosterEditor::NameBoxName(4);
+    QTest::newRow("a password") << RosterEditor::PasswordBoxName(2);
+}
+
+void TestRosterEditor::editEnablesSave() {
+    QFETCH(QString, box);
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    QVERIFY(!Save(&dialog)->isEnabled());
+    QTest::keyClick(Edit(&dialog, box), Qt::Key_A);
+    QVERIFY(Save(&dialog)->isEnabled());
+    QVERIFY(!Button(&dialog, QStringLiteral("Command4"))->isEnabled());
+}
+
+void TestRosterEditor::failedWritesAreSilent() {
+    AdminHall hall;
+    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared());
+    NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
+    QVERIFY(QDir(hall.dir.Folder().SettingsFolder()).removeRecursively());
+
+    hall.prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
+    QVERIFY(!QFileInfo::exists(hall.dir.Folder().SettingsFilePath()));
+    QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
+    QVERIFY(Save(&dialog)->isEnabled());
+}
+
+QTEST_MAIN(TestRosterEditor)
+#include "tst_rostereditor.moc"

@@ -1,0 +1,393 @@
+// The cashier's own password dialog: verification against the cashier's own slot, the
+// change of the lowest slot carrying the name, the length and stored-form rules, and the
+// dialog's life within the cashier's login.
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include "CashierPasswordDialog.h"
+#include "Gbk.h"
+#include "LoginStatus.h"
+#include "PasswordCodec.h"
+#include "ScriptedPrompter.h"
+#include "Services.h"
+#include "SettingsFile.h"
+#include "SingleInstance.h"
+#include "TestFolder.h"
+
+namespace {
+
+// One slot of section Cashier as the hall's file holds it.
+struct Slot {
+    QString Name;
+    QString Password;
+};
+
+QByteArray Line(const QString& key, const QString& value) {
+    return Gbk::Encode(key + QStringLiteral("=") + value + QStringLiteral("\r\n"));
+}
+
+class Hall {
+public:
+    explicit Hall(const QList<Slot>& accounts) {
+        for (int i = 0; i < accounts.size(); ++i) {
+            settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
+                                  accounts[i].Name);
+            settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
+                                  EncodePassword(accounts[i].Password));
+        }
+    }
+    Services Shared() {
+        Services s;
+        s.Folder = dir.Folder();
+        s.Settings = &settings;
+        s.Login = &login;
+        s.Prompts = &prompts;
+        return s;
+    }
+
+    TestFolder dir;
+    SettingsFile settings{dir.Folder()};
+    LoginStatus login;
+    ScriptedPrompter prompts;
+};
+
+QLineEdit* Edit(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(name); }
+QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+
+void Verify(QWidget* dialog, const QString& entry) {
+    Edit(dialog, "Text1")->setText(entry);
+    Button(dialog, "Command1")->click();
+}
+
+const QString kVerified = QStringLiteral("已验证");
+const QString kVerifyOk = QStringLiteral("成功: 密码验证成功！");
+const QString kVerifyFailed = QStringLiteral("失败: 密码验证失败，请重新输入！");
+const QString kChangeOk = QStringLiteral("成功: 密码修改成功！");
+const QString kTooLong = QStringLiteral("错误: 密码位数不能大于10位，请修改！");
+const QString kTooManyDoubleByte =
+    QStringLiteral("错误: ") + CashierPasswordDialog::StoredFormTooLongMessage();
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Slot)
+
+class TestCashierPasswordDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void opensNotVerified();
+    void verification_data();
+    void verification();
+    void verifiedClickDoesNothing();
+    void change_data();
+    void change();
+    void secondClickStoresAsterisks();
+    void changeRewritesLowestSlotWithName_data();
+    void changeRewritesLowestSlotWithName();
+    void changeWithoutSlotShowsNothing();
+    void failedWriteKeepsFields();
+    void logoutClosesDialog_data();
+    void logoutClosesDialog();
+    void showingAgainKeepsState();
+    void textsFit();
+};
+
+void TestCashierPasswordDialog::opensNotVerified() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    CashierPasswordDialog dialog(hall.Shared());
+    QCOMPARE(dialog.objectName(), QStringLiteral("Form5"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("修改收银员登录密码"));
+    QVERIFY(!dialog.windowIcon().isNull());
+    QCOMPARE(dialog.size(), QSize(264, 113));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(Button(&dialog, "Command1")->text(), QStringLiteral("验证"));
+    QVERIFY(!Button(&dialog, "Command2")->isEnabled());
+    QCOMPARE(Edit(&dialog, "Text1")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Edit(&dialog, "Text2")->echoMode(), QLineEdit::Password);
+
+    // Focus order Text1, Text2, Command2, Command1, and back to Text1.
+    Button(&dialog, "Command2")->setEnabled(true);
+    QStringList order;
+    QWidget* w = Edit(&dialog, "Text1");
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != Edit(&dialog, "Text1"));
+    QCOMPARE(order, QStringList({"Text1", "Text2", "Command2", "Command1"}));
+}
+
+void TestCashierPasswordDialog::verification_data() {
+    QTest::addColumn<QList<Slot>>("accounts");
+    QTest::addColumn<QString>("cashier");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("verified");
+
+    const Slot zhang{QStringLiteral("张三"), QStringLiteral("abc")};
+    const Slot li{QStringLiteral("李四"), QStringLiteral("xyz")};
+    QTest::newRow("own password") << QList<Slot>{zhang, li} << "李四" << "xyz" << true;
+    QTest::newRow("wrong password") << QList<Slot>{zhang, li} << "李四" << "xy" << false;
+    QTest::newRow("letter case counts") << QList<Slot>{zhang, li} << "李四" << "XYZ" << false;
+    QTest::newRow("only another name's password")
+        << QList<Slot>{zhang, li} << "李四" << "abc" << false;
+    QTest::newRow("same password, other name first")
+        << QList<Slot>{{QStringLiteral("王五"), QStringLiteral("xyz")}, li} << "李四" << "xyz"
+        << true;
+    QTest::newRow("slot without a name") << QList<Slot>{zhang, {QString(), QStringLiteral("q")}}
+                                         << "" << "q" << true;
+    // Beyond the stored form's range: a wrong password, never the empty stored form that
+    // the empty slot holds.
+    QTest::newRow("255 characters against an empty slot")
+        << QList<Slot>{zhang, {QString(), QString()}} << "" << QString(255, QLatin1Char('a'))
+        << false;
+    QTest::newRow("300 characters") << QList<Slot>{zhang} << "张三" << QString(300, u'啊')
+                                    << false;
+}
+
+void TestCashierPasswordDialog::verification() {
+    QFETCH(QList<Slot>, accounts);
+    QFETCH(QString, cashier);
+    QFETCH(QString, entry);
+    QFETCH(bool, verified);
+    Hall hall(accounts);
+    hall.login.LogInCashier(cashier);
+    CashierPasswordDialog dialog(hall.Shared());
+    const QByteArray before = hall.dir.SettingsBytes();
+
+    Verify(&dialog, entry);
+
+    QCOMPARE(hall.prompts.Messages(), QStringList(verified ? kVerifyOk : kVerifyFailed));
+    QCOMPARE(Button(&dialog, "Command1")->text(), verified ? kVerified : QStringLiteral("验证"));
+    QCOMPARE(Button(&dialog, "Command2")->isEnabled(), verified);
+    QCOMPARE(Edit(&dialog, "Text1")->text(), entry);
+    QCOMPARE(hall.dir.SettingsBytes(), before);
+}
+
+void TestCashierPasswordDialog::verifiedClickDoesNothing() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, QStringLiteral("abc"));
+    hall.prompts.asked.clear();
+
+    Verify(&dialog, QStringLiteral("wrong"));
+
+    QVERIFY(hall.prompts.asked.isEmpty());
+    QCOMPARE(Button(&dialog, "Command1")->text(), kVerified);
+    QVERIFY(Button(&dialog, "Command2")->isEnabled());
+}
+
+void TestCashierPasswordDialog::change_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("10 characters") << "abcdefghij" << kChangeOk;
+    QTest::newRow("11 characters") << "abcdefghijk" << kTooLong;
+    QTest::newRow("empty") << "" << kChangeOk;
+    // Ten Chinese characters pass the length test; their stored form does not fit.
+    QTest::newRow("ten Chinese characters") << "一二三四五六七八九十" << kTooManyDoubleByte;
+    QTest::newRow("stored form of 34 bytes") << "啊啊啊啊啊" << kChangeOk;
+    QTest::newRow("stored form of 41 bytes") << "啊啊啊啊啊啊" << kTooManyDoubleByte;
+    QTest::newRow("ten printable ASCII, 39 bytes") << "~~~~~~~~~~" << kChangeOk;
+}
+
+void TestCashierPasswordDialog::change() {
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, QStringLiteral("abc"));
+    hall.prompts.asked.clear();
+    const QByteArray before = hall.dir.SettingsBytes();
+
+    Edit(&dialog, "Text2")->setText(password);
+    Button(&dialog, "Command2")->click();
+
+    QCOMPARE(hall.prompts.Messages(), QStringList(message));
+    const QByteArray after = hall.dir.SettingsBytes();
+    if (message == kChangeOk) {
+        QVERIFY(after.contains(Line(QStringLiteral("Psw1"), EncodePassword(password))));
+        QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("******"));
+        QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("******"));
+        // The new password is what a next verification reads back.
+        CashierPasswordDialog reopened(hall.Shared());
+        hall.prompts.asked.clear();
+        Verify(&reopened, password);
+        QCOMPARE(hall.prompts.Messages(), QStringList(kVerifyOk));
+    } else {
+        QCOMPARE(after, before);
+        QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
+        QCOMPARE(Edit(&dialog, "Text2")->text(), password);
+    }
+    QCOMPARE(Button(&dialog, "Command1")->text(), kVerified);
+    QVERIFY(Button(&dialog, "Command2")->isEnabled());
+}
+
+void TestCashierPasswordDialog::secondClickStoresAsterisks() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, QStringLiteral("abc"));
+    Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
+    Button(&dialog, "Command2")->click();
+
+    Button(&dialog, "Command2")->click();
+
+    const QByteArray bytes = hall.dir.SettingsBytes();
+    QVERIFY(bytes.contains(Line(QStringLiteral("Psw1"), EncodePassword(QStringLiteral("******")))));
+    QCOMPARE(hall.prompts.Messages().count(kChangeOk), 2);
+}
+
+void TestCashierPasswordDialog::changeRewritesLowestSlotWithName_data() {
+    QTest::addColumn<QList<Slot>>("accounts");
+    QTest::addColumn<QString>("cashier");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("rewritten");
+
+    QTest::newRow("verified at slot 4, slot 2 carries the name")
+        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"王五", "c"}, {"李四", "d"}} << "李四" << "d"
+        << 2;
+    QTest::newRow("empty name, first empty slot")
+        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"", "c"}, {"", "d"}} << "" << "d" << 3;
+}
+
+void TestCashierPasswordDialog::changeRewritesLowestSlotWithName() {
+    QFETCH(QList<Slot>, accounts);
+    QFETCH(QString, cashier);
+    QFETCH(QString, entry);
+    QFETCH(int, rewritten);
+    Hall hall(accounts);
+    hall.login.LogInCashier(cashier);
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, entry);
+
+    Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
+    Button(&dialog, "Command2")->click();
+
+    const QByteArray bytes = hall.dir.SettingsBytes();
+    for (int slot = 1; slot <= accounts.size(); ++slot) {
+        const QString expected =
+            slot == rewritten ? QStringLiteral("new") : accounts[slot - 1].Password;
+        QVERIFY2(bytes.contains(Line(SettingsKeys::Psw(slot), EncodePassword(expected))),
+                 qPrintable(SettingsKeys::Psw(slot)));
+    }
+}
+
+void TestCashierPasswordDialog::changeWithoutSlotShowsNothing() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, QStringLiteral("abc"));
+    // The administrator renamed the slot in the meantime.
+    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("赵六"));
+    hall.prompts.asked.clear();
+    const QByteArray before = hall.dir.SettingsBytes();
+
+    Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
+    Button(&dialog, "Command2")->click();
+
+    QVERIFY(hall.prompts.asked.isEmpty());
+    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));
+}
+
+void TestCashierPasswordDialog::failedWriteKeepsFields() {
+    // A slot without a name still matches once the folder set is gone (every read is then
+    // empty), so the change reaches its write, which fails.
+    Hall hall({{QString(), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QString());
+    CashierPasswordDialog dialog(hall.Shared());
+    Verify(&dialog, QStringLiteral("abc"));
+    QVERIFY(QDir(hall.dir.Folder().SettingsFolder()).removeRecursively());
+    hall.prompts.asked.clear();
+
+    Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
+    Button(&dialog, "Command2")->click();
+
+    QCOMPARE(hall.prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    QVERIFY(!QFileInfo::exists(hall.dir.Folder().SettingsFilePath()));
+    QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
+    QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));
+    QVERIFY(Button(&dialog, "Command2")->isEnabled());
+}
+
+void TestCashierPasswordDialog::logoutClosesDialog_data() {
+    QTest::addColumn<bool>("verified");
+    QTest::newRow("not verified") << false;
+    QTest::newRow("verified") << true;
+}
+
+void TestCashierPasswordDialog::logoutClosesDialog() {
+    QFETCH(bool, verified);
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}, {QStringLiteral("李四"), QStringLiteral("xyz")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    const Services services = hall.Shared();
+    QPointer<CashierPasswordDialog> slot;
+    ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
+    Edit(slot, "Text2")->setText(QStringLiteral("typed"));
+    if (verified) Verify(slot, QStringLiteral("abc"));
+
+    hall.login.LogOut();
+    QTRY_VERIFY(slot.isNull());
+
+    hall.login.LogInCashier(QStringLiteral("李四"));
+    ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
+    QCOMPARE(Button(slot, "Command1")->text(), QStringLiteral("验证"));
+    QVERIFY(!Button(slot, "Command2")->isEnabled());
+    QVERIFY(Edit(slot, "Text2")->text().isEmpty());
+    slot->close();
+}
+
+void TestCashierPasswordDialog::showingAgainKeepsState() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    const Services services = hall.Shared();
+    QPointer<CashierPasswordDialog> slot;
+    CashierPasswordDialog* first =
+        ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
+    Verify(first, QStringLiteral("abc"));
+    Edit(first, "Text2")->setText(QStringLiteral("typed"));
+
+    CashierPasswordDialog* second =
+        ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
+
+    QCOMPARE(second, first);
+    QCOMPARE(Button(second, "Command1")->text(), kVerified);
+    QCOMPARE(Edit(second, "Text1")->text(), QStringLiteral("abc"));
+    QCOMPARE(Edit(second, "Text2")->text(), QStringLiteral("typed"));
+    second->close();
+}
+
+// Every caption is shown whole at the window's fixed size; with QINVAR_SCREENSHOTS set to a
+// folder the window is also saved there as form5.png.
+void TestCashierPasswordDialog::textsFit() {
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
+    hall.login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size())),
+                 qPrintable(w->objectName()));
+        if (auto* button = qobject_cast<QPushButton*>(w))
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            QVERIFY(label->sizeHint().width() <= label->width());
+    }
+    const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        Verify(&dialog, QStringLiteral("abc"));
+        Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
+        QVERIFY(dialog.grab().save(QDir(folder).filePath(QStringLiteral("form5.png"))));
+    }
+}
+
+QTEST_MAIN(TestCashierPasswordDialog)
+#include "tst_cashierpassworddialog.moc"
