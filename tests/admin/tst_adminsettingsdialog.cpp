@@ -79,6 +79,11 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(), first);
+    // Keys do not act for the buttons, and only the close box closes the window.
+    QTest::keyClick(first, Qt::Key_Return);
+    QTest::keyClick(first, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(hall.prompts.asked.isEmpty());
 }
 
 void TestAdminSettingsDialog::verification_data() {

@@ -2,6 +2,7 @@
 // change of the lowest slot carrying the name, the length and stored-form rules, and the
 // dialog's life within the cashier's login.
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,16 @@ void TestCashierPasswordDialog::opensNotVerified() {
         w = w->nextInFocusChain();
     } while (w != Edit(&dialog, "Text1"));
     QCOMPARE(order, QStringList({"Text1", "Text2", "Command2", "Command1"}));
+    Button(&dialog, "Command2")->setEnabled(false);
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), Edit(&dialog, "Text1"));
+    // Keys do not act for the buttons, and only the close box closes the window.
+    QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Return);
+    QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(hall.prompts.asked.isEmpty());
 }
 
 void TestCashierPasswordDialog::verification_data() {
