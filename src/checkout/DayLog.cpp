@@ -7,14 +7,14 @@
 
 #include "DayLog.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Clock.h"
 #include "Gbk.h"
@@ -35,21 +35,32 @@ const QString kFallbackDayLabel = QStringLiteral("日志文件：");
 
 QString Reason(int err) {
     switch (err) {
-    case ENOSPC: return QStringLiteral("磁盘空间已满");
-    case EDQUOT: return QStringLiteral("磁盘配额已用完");
-    case EROFS: return QStringLiteral("磁盘为只读");
-    case EACCES:
-    case EPERM: return QStringLiteral("没有写入权限");
-    case EISDIR: return QStringLiteral("该位置是一个文件夹");
-    case ENOTDIR:
-    case EEXIST: return QStringLiteral("该位置是一个文件，不是文件夹");
-    case ENOENT: return QStringLiteral("所在文件夹不存在");
-    case EIO: return QStringLiteral("磁盘读写出错");
-    case ETXTBSY:
-    case EBUSY: return QStringLiteral("文件被其他程序占用");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("打开的文件过多");
-    default: return QStringLiteral("系统错误 %1").arg(err);
+        case ENOSPC:
+            return QStringLiteral("磁盘空间已满");
+        case EDQUOT:
+            return QStringLiteral("磁盘配额已用完");
+        case EROFS:
+            return QStringLiteral("磁盘为只读");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("没有写入权限");
+        case EISDIR:
+            return QStringLiteral("该位置是一个文件夹");
+        case ENOTDIR:
+        case EEXIST:
+            return QStringLiteral("该位置是一个文件，不是文件夹");
+        case ENOENT:
+            return QStringLiteral("所在文件夹不存在");
+        case EIO:
+            return QStringLiteral("磁盘读写出错");
+        case ETXTBSY:
+        case EBUSY:
+            return QStringLiteral("文件被其他程序占用");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("打开的文件过多");
+        default:
+            return QStringLiteral("系统错误 %1").arg(err);
     }
 }
 
@@ -76,7 +87,8 @@ bool MakeFolder(const QString& path, QString* error) {
 
 // Makes a newly created file's name durable too.
 void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -133,9 +145,9 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
                                           const QString& amountDue) {
     const QDateTime finish = clock_.Now();
     AppendResult result;
-    result.RecordText = BuildRecord(operatorName, tableNumber, openTime,
-                                    finish.time().toString(QStringLiteral("hh:mm:ss")),
-                                    amountReceived, amountDue);
+    result.RecordText =
+        BuildRecord(operatorName, tableNumber, openTime,
+                    finish.time().toString(QStringLiteral("hh:mm:ss")), amountReceived, amountDue);
     pending_.append({finish.date(), result.RecordText});
     result.Written = flush(&result.Error);
     return result;
@@ -188,6 +200,6 @@ QString DayLog::BuildRecord(const QString& operatorName, const QString& tableNum
 bool DayLog::append(const Kept& record, QString* error) {
     const QString folder = folder_.LogFolder();
     if (!MakeFolder(folder, error)) return false;
-    return AppendWhole(folder + QLatin1Char('/') + FileNameFor(record.Date), Gbk::Encode(record.Text),
-                       0644, error);
+    return AppendWhole(folder + QLatin1Char('/') + FileNameFor(record.Date),
+                       Gbk::Encode(record.Text), 0644, error);
 }

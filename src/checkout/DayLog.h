@@ -13,9 +13,9 @@
 class Clock;
 
 struct AppendResult {
-    bool Written = false;   // this record (and every record kept before it) is in the day file
-    QString RecordText;     // the record as built, for the operator when it was not written
-    QString Error;          // why the write failed, in Chinese; empty when written
+    bool Written = false;  // this record (and every record kept before it) is in the day file
+    QString RecordText;    // the record as built, for the operator when it was not written
+    QString Error;         // why the write failed, in Chinese; empty when written
 };
 
 class DayLog {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -23,10 +22,12 @@ QString FormatAmount(float amount) {
     if (std::isinf(amount)) return amount < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
     if (amount == 0.0f) return QStringLiteral("0");  // also -0
 
-    // "%.6e" rounds to exactly 7 significant digits: d.dddddde±x.
+    // Scientific with 6 decimals rounds to exactly 7 significant digits: d.dddddde±x.
+    // to_chars, unlike printf, ignores the locale's decimal point.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6e", double(amount));
-    const std::string text(buf);
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, double(amount), std::chars_format::scientific, 6).ptr;
+    const std::string text(buf, end);
     const bool negative = text[0] == '-';
     const size_t start = negative ? 1 : 0;
     std::string digits;

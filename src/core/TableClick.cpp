@@ -13,7 +13,9 @@ const QString kNotLoggedInTitle = QStringLiteral("未登录");
 const QString kCheckoutTitle = QStringLiteral("结账");
 const QString kOpenTitle = QStringLiteral("开桌");
 
-QString Quoted(int n) { return QStringLiteral("\u201C") + QString::number(n) + QStringLiteral("\u201D"); }
+QString Quoted(int n) {
+    return QStringLiteral("\u201C") + QString::number(n) + QStringLiteral("\u201D");
+}
 }  // namespace
 
 TableClick::TableClick(TableBoard& board, Prompter& prompter, std::function<bool()> isLoggedIn,
@@ -37,6 +39,8 @@ void TableClick::ClickTable(int n) {
     }
 }
 
-QString TableClick::CheckoutQuestion(int n) { return Quoted(n) + QStringLiteral("号桌是否确定结账？"); }
+QString TableClick::CheckoutQuestion(int n) {
+    return Quoted(n) + QStringLiteral("号桌是否确定结账？");
+}
 
 QString TableClick::OpenQuestion(int n) { return Quoted(n) + QStringLiteral("号桌是否确定开桌？"); }

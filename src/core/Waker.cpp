@@ -6,15 +6,14 @@
 
 #include "Waker.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <algorithm>
-
 #include <errno.h>
 #include <stdint.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 
 #include "Clock.h"
 

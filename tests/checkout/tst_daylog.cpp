@@ -1,15 +1,15 @@
 // The day log's records byte for byte, its file names, and what becomes of a record that
 // cannot be written.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QtTest>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
 
 #include "Clock.h"
 #include "DayLog.h"
@@ -25,12 +25,12 @@ const QByteArray kCrLf = "\r\n";
 // spelled out in GBK bytes.
 QByteArray WorkedExample() {
     return QByteArray(21, '=') + Gb("bde1d5cb") + QByteArray(22, '=') + kCrLf +  //
-           Gb("cad5d2f8d4b1") + "  " + kColon + Gb("d5c5c8fd") + kCrLf +         // 收银员  ：张三
-           Gb("d7c0") + "    " + Gb("bac5") + kColon + "3" + kCrLf +              // 桌    号：3
-           Gb("bfaad7c0cab1bce4") + kColon + "14:05:12" + kCrLf +                  // 开桌时间：
-           Gb("bde1d5cbcab1bce4") + kColon + "16:47:30" + kCrLf +                  // 结账时间：
-           Gb("bdd3cad5bdf0b6ee") + kColon + "50" + kCrLf +                        // 接收金额：
-           Gb("d3a6b8b6bdf0b6ee") + kColon + "30" + kCrLf +                        // 应付金额：
+           Gb("cad5d2f8d4b1") + "  " + kColon + Gb("d5c5c8fd") + kCrLf +  // 收银员  ：张三
+           Gb("d7c0") + "    " + Gb("bac5") + kColon + "3" + kCrLf +      // 桌    号：3
+           Gb("bfaad7c0cab1bce4") + kColon + "14:05:12" + kCrLf +         // 开桌时间：
+           Gb("bde1d5cbcab1bce4") + kColon + "16:47:30" + kCrLf +         // 结账时间：
+           Gb("bdd3cad5bdf0b6ee") + kColon + "50" + kCrLf +               // 接收金额：
+           Gb("d3a6b8b6bdf0b6ee") + kColon + "30" + kCrLf +               // 应付金额：
            QByteArray(47, '=') + kCrLf + kCrLf;
 }
 
@@ -43,7 +43,9 @@ QString DayFile(const TestFolder& folder, const QString& name) {
     return folder.Folder().LogFolder() + QLatin1Char('/') + name;
 }
 
-QStringList Lines(const QByteArray& bytes) { return QString::fromLatin1(bytes).split(QStringLiteral("\r\n")); }
+QStringList Lines(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+}
 }  // namespace
 
 class TstDayLog : public QObject {
@@ -124,11 +126,15 @@ void TstDayLog::recordValues_data() {
     const QByteArray finishLabel = Gb("bde1d5cbcab1bce4") + kColon;
     const QByteArray receivedLabel = Gb("bdd3cad5bdf0b6ee") + kColon;
     QTest::newRow("after midnight, next day's file")
-        << QDateTime(QDate(2024, 3, 8), QTime(0, 20, 10)) << "张三" << "20" << "2024-3-8.txt"
-        << cashier + Gb("d5c5c8fd") << finishLabel + "00:20:10" << receivedLabel + "20";
+        << QDateTime(QDate(2024, 3, 8), QTime(0, 20, 10)) << "张三"
+        << "20"
+        << "2024-3-8.txt" << cashier + Gb("d5c5c8fd") << finishLabel + "00:20:10"
+        << receivedLabel + "20";
     QTest::newRow("evening, administrator, empty amount")
-        << QDateTime(QDate(2024, 12, 25), QTime(21, 5, 3)) << "管理员" << "" << "2024-12-25.txt"
-        << cashier + Gb("b9dcc0edd4b1") << finishLabel + "21:05:03" << receivedLabel;
+        << QDateTime(QDate(2024, 12, 25), QTime(21, 5, 3)) << "管理员"
+        << ""
+        << "2024-12-25.txt" << cashier + Gb("b9dcc0edd4b1") << finishLabel + "21:05:03"
+        << receivedLabel;
 }
 
 void TstDayLog::recordValues() {
@@ -188,7 +194,8 @@ void TstDayLog::failedRecordIsKeptAndWrittenFirst() {
     const AppendResult first = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
     QVERIFY(!first.Written);
     QVERIFY(first.Error.contains("日志"));
-    QCOMPARE(first.RecordText, DayLog::BuildRecord("张三", "3", "14:05:12", "16:47:30", "50", "30"));
+    QCOMPARE(first.RecordText,
+             DayLog::BuildRecord("张三", "3", "14:05:12", "16:47:30", "50", "30"));
     QCOMPARE(log.PendingCount(), 1);
 
     clock.Advance(1000);
@@ -212,7 +219,8 @@ void TstDayLog::failedRecordIsKeptAndWrittenFirst() {
     const QByteArray bytes = ReadAll(dayFile);
     // Three whole records and nothing else: the worked one, then 3 bytes and 1 byte shorter.
     QCOMPARE(bytes.size(), 197 + 194 + 196);
-    QCOMPARE(Lines(bytes).count(QStringLiteral("===============================================")), 3);
+    QCOMPARE(Lines(bytes).count(QStringLiteral("===============================================")),
+             3);
     QCOMPARE(bytes.left(197), WorkedExample());
     QVERIFY(bytes.indexOf(":47:30") < bytes.indexOf(":47:31"));
     QVERIFY(bytes.indexOf(":47:31") < bytes.indexOf(":47:32"));
@@ -259,7 +267,8 @@ void TstDayLog::shutdownWritesFallback() {
     // Each record is headed by the day file it belongs to, since the fallback holds any day.
     const QByteArray header = Gb("c8d5d6becec4bcfe") + kColon + "2024-3-7.txt\r\n";  // 日志文件：
     QCOMPARE(ReadAll(fallback), header + WorkedExample() + header + WorkedExample());
-    QCOMPARE(QFileInfo(fallback).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+    QCOMPARE(QFileInfo(fallback).permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
              QFile::Permissions());
 }
 

@@ -93,7 +93,8 @@ void TstChargeRule::readNumber_data() {
     QTest::newRow("lone point") << "." << 0.0f << false;
     QTest::newRow("sign then blank") << "- 5" << 0.0f << false;
     QTest::newRow("full-width digits") << "５０" << 0.0f << false;
-    QTest::newRow("too large for single") << QString(50, u'9') << std::numeric_limits<float>::infinity() << true;
+    QTest::newRow("too large for single")
+        << QString(50, u'9') << std::numeric_limits<float>::infinity() << true;
     QTest::newRow("too small for single") << "0." + QString(60, u'0') + "1" << 0.0f << true;
 }
 

@@ -26,7 +26,8 @@ struct Rig {
         waker->Fire();
     }
     QString Shown(int n) const {
-        return board.Table(n).Hours + QStringLiteral(" 时 ") + board.Table(n).Minutes + QStringLiteral(" 分");
+        return board.Table(n).Hours + QStringLiteral(" 时 ") + board.Table(n).Minutes +
+               QStringLiteral(" 分");
     }
 };
 }  // namespace
@@ -227,7 +228,8 @@ void TstTableBoard::pastTwoHundredFiftyFiveHours() {
     r.board.CatchUp();
     QCOMPARE(r.Shown(9), QStringLiteral("300 时 40 分"));
     const TableState& t = r.board.Table(9);
-    QCOMPARE(FormatAmount(ComputeCharge(t.Hours.toUInt(), t.Minutes.toUInt(), 6.0f)), QStringLiteral("1806"));
+    QCOMPARE(FormatAmount(ComputeCharge(t.Hours.toUInt(), t.Minutes.toUInt(), 6.0f)),
+             QStringLiteral("1806"));
 }
 
 void TstTableBoard::loadPrices() {
@@ -240,7 +242,8 @@ void TstTableBoard::loadPrices() {
     QSignalSpy changed(&r.board, &TableBoard::TableChanged);
     r.board.LoadPrices(settings);
     const QStringList expected = {"6", "8", "10", "", "7.5", "abc", "", "", "", "12."};
-    for (int n = 1; n <= TableBoard::kTables; ++n) QCOMPARE(r.board.Table(n).UnitPrice, expected[n - 1]);
+    for (int n = 1; n <= TableBoard::kTables; ++n)
+        QCOMPARE(r.board.Table(n).UnitPrice, expected[n - 1]);
     QCOMPARE(changed.count(), TableBoard::kTables);
     QVERIFY(!r.waker->Armed());
 }

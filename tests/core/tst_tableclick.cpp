@@ -16,7 +16,8 @@ struct Rig {
     ScriptedPrompter prompts;
     bool loggedIn = true;
     QList<int> checkouts;
-    TableClick click{board, prompts, [this] { return loggedIn; }, [this](int n) { checkouts << n; }};
+    TableClick click{board, prompts, [this] { return loggedIn; },
+                     [this](int n) { checkouts << n; }};
 };
 }  // namespace
 
@@ -75,7 +76,8 @@ void TstTableClick::idleTable() {
     QCOMPARE(r.prompts.asked[0].Text, TableClick::OpenQuestion(table));
     QCOMPARE(r.prompts.asked[0].Title, QStringLiteral("开桌"));
     QCOMPARE(r.board.Table(table).IsInUse(), yes);
-    QCOMPARE(r.board.Table(table).OpenTime, yes ? QStringLiteral("14:05:12") : QStringLiteral("00:00:00"));
+    QCOMPARE(r.board.Table(table).OpenTime,
+             yes ? QStringLiteral("14:05:12") : QStringLiteral("00:00:00"));
     QVERIFY(r.checkouts.isEmpty());
 }
 
