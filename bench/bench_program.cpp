@@ -1,0 +1,216 @@
+// The program's own start-up (the services and the main window exactly as main() builds
+// them), with a probe that reports when the main window's first frame has been painted,
+// then one of the measurements below. bench_launch and run.sh drive it.
+//
+// bench_program <hall folder> ready            first frame, then "READY <ms since main>"
+// bench_program <hall folder> census <file>    the window's widgets, for bench_bare
+// bench_program <hall folder> idle <seconds>   every table idle, watched by bench_launch
+// bench_program <hall folder> open <seconds>   ten tables open: waker firings, tick errors
+// bench_program <hall folder> qtimer <seconds> the same with plain repeating 60 s QTimers
+// bench_program <hall folder> click <runs>     click on a table in use to checkout shown
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+
+#include "AppIcon.h"
+#include "BenchStats.h"
+#include "Clock.h"
+#include "DayLog.h"
+#include "FirstPaint.h"
+#include "Fonts.h"
+#include "LoginStatus.h"
+#include "MainWindow.h"
+#include "QtPrompter.h"
+#include "ScriptedPrompter.h"
+#include "Services.h"
+#include "SettingsFile.h"
+#include "StdinEnd.h"
+#include "TableBoard.h"
+#include "Waker.h"
+
+namespace {
+
+QString WidgetText(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+// One line per widget, parents before children:
+// class <TAB> parent index (-1: the window) <TAB> x y w h <TAB> visible <TAB> text
+bool WriteCensus(const QWidget& window, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    const QList<QWidget*> all = window.findChildren<QWidget*>();
+    QTextStream out(&f);
+    out << window.width() << '\t' << window.height() << '\n';
+    for (const QWidget* w : all) {
+        const int parent = int(all.indexOf(w->parentWidget()));
+        const QRect g = w->geometry();
+        QString text = WidgetText(w);
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        out << w->metaObject()->className() << '\t' << parent << '\t' << g.x() << '\t' << g.y()
+            << '\t' << g.width() << '\t' << g.height() << '\t' << int(!w->isHidden()) << '\t'
+            << text << '\n';
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    if (argc < 3) return 64;
+    const QString folderPath = QString::fromLocal8Bit(argv[1]);
+    const QByteArray mode = argv[2];
+    const QString arg = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+
+    // A hall that has run before: no first-start question.
+    if (!SettingsFile(ProgramFolder(folderPath)).Exists())
+        SettingsFile(ProgramFolder(folderPath)).WriteFirstRunValues(QStringLiteral("bench"));
+
+    // As main() does it.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qinvar"));
+    QApplication::setApplicationVersion(QStringLiteral("5.8"));
+    InstallDefaultFont();
+    QApplication::setWindowIcon(AppIcon());
+
+    const ProgramFolder folder(folderPath);
+    SystemClock clock;
+    SettingsFile settings(folder);
+    // The board owns its waker; the probe only counts its firings.
+    auto* waker = new BootTimeWaker;
+    TableBoard board(clock, waker);
+    LoginStatus login;
+    QtPrompter realPrompter;
+    ScriptedPrompter scripted;
+    const bool clicking = mode == "click";
+    Prompter& prompter = clicking ? static_cast<Prompter&>(scripted) : realPrompter;
+    DayLog log(folder, clock, folderPath + QStringLiteral("/未写入日志的结账记录.txt"));
+
+    Services services;
+    services.Folder = folder;
+    services.Time = &clock;
+    services.Settings = &settings;
+    services.Board = &board;
+    services.Login = &login;
+    services.Prompts = &prompter;
+    services.Log = &log;
+
+    MainWindow window(services);
+    window.MainWindowLoaded();
+    realPrompter.SetParent(&window);
+    FirstPaint painted(QStringLiteral("Form1"));
+    window.ShowCentred();
+
+    QEventLoop first;
+    QObject::connect(&painted, &FirstPaint::Painted, &first, &QEventLoop::quit);
+    first.exec();
+    const double readyMs = double(sinceMain.nsecsElapsed()) / 1e6;
+
+    if (mode == "ready") {
+        QTextStream(stdout) << "READY " << readyMs << Qt::endl;
+        return 0;
+    }
+    if (mode == "census") return WriteCensus(window, arg) ? 0 : 1;
+
+    if (mode == "idle" || mode == "open" || mode == "qtimer") {
+        const int seconds = arg.isEmpty() ? 60 : arg.toInt();
+        int firings = 0;
+        QObject::connect(waker, &Waker::Fired, [&firings] { ++firings; });
+
+        // Tick arrivals against opening + k * 60 s on the elapsed clock.
+        std::array<qint64, TableBoard::kTables + 1> openedMs{}, counted{};
+        QList<double> errors;
+        QObject::connect(&board, &TableBoard::TableChanged, [&](int n) {
+            const TableState& t = board.Table(n);
+            const qint64 count = t.Hours.toLongLong() * 60 + t.Minutes.toLongLong();
+            const qint64 now = BootNs();
+            for (; counted[n] < count; ++counted[n])
+                errors << double(now - (openedMs[n] + (counted[n] + 1) * TableBoard::kMinuteMs) *
+                                           1000000) / 1e6;
+        });
+        // The design's rejected alternative: one plain repeating 60 s timer per table.
+        QList<QTimer*> plain;
+        if (mode == "qtimer") {
+            for (int n = 1; n <= TableBoard::kTables; ++n) {
+                auto* t = new QTimer(&app);
+                t->setInterval(int(TableBoard::kMinuteMs));
+                QObject::connect(t, &QTimer::timeout, [&board, n] { board.TickTable(n); });
+                plain << t;
+            }
+        }
+        // Ten tables opened three seconds apart, as on a hall's busy evening; the watcher
+        // starts counting once the last is open.
+        const int spacingMs = mode == "idle" ? 0 : 3000;
+        if (mode != "idle") {
+            for (int n = 1; n <= TableBoard::kTables; ++n) {
+                QTimer::singleShot((n - 1) * spacingMs, Qt::PreciseTimer, &app, [&, n] {
+                    openedMs[n] = clock.ElapsedMs();
+                    board.OpenTable(n);
+                    if (!plain.isEmpty()) {
+                        // The board's own opening, but the plain timer ticks, not the waker.
+                        waker->Disarm();
+                        plain[n - 1]->start();
+                    }
+                });
+            }
+        }
+        int firingsAtStart = 0;
+        QTimer::singleShot((TableBoard::kTables - 1) * spacingMs + 500, &app, [&] {
+            firingsAtStart = firings;
+            QTextStream(stdout) << "READY " << readyMs << Qt::endl;
+        });
+        RunUntilStdinCloses(app);
+        const QString key = QStringLiteral("wakeups.") + QString::fromLatin1(mode);
+        Result(key + QStringLiteral(".waker_firings_per_min"),
+               (firings - firingsAtStart) * 60.0 / seconds);
+        if (mode != "idle") {
+            Result(key + QStringLiteral(".ticks"), double(errors.size()));
+            Result(key + QStringLiteral(".tick_error_median_ms"), Median(errors));
+            Result(key + QStringLiteral(".tick_error_max_ms"), MaxAbs(errors));
+        }
+        return 0;
+    }
+
+    if (clicking) {
+        const int runs = arg.isEmpty() ? 20 : arg.toInt();
+        login.LogInCashier(settings.ReadSetting(QStringLiteral("Cashier"), QStringLiteral("Name1"), 40));
+        board.OpenTable(3);
+        auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1(3)"));
+        if (!picture) return 3;
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            scripted.yesNo.enqueue(true);
+            FirstPaint shown(QStringLiteral("Form2"));
+            QElapsedTimer t;
+            t.start();
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QDialog* dialog = window.CheckoutWindow();
+            if (!dialog) return 4;
+            QEventLoop wait;
+            QObject::connect(&shown, &FirstPaint::Painted, &wait, &QEventLoop::quit);
+            wait.exec();
+            times << double(t.nsecsElapsed()) / 1e6;
+            dialog->close();
+            QTest::qWait(30);
+        }
+        Result(QStringLiteral("click.first_ms"), times.first());
+        Result(QStringLiteral("click.median_ms"), Median(times.mid(1)));
+        Result(QStringLiteral("click.max_ms"), MaxAbs(times.mid(1)));
+        return 0;
+    }
+    return 64;
+}

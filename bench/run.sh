@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs every benchmark in one go and prints the results table (Markdown) that
+# bench/README.md keeps. Builds in build-bench (Release) beside the sources, runs the
+# windows in a private Xvfb, and takes about three minutes, two of them the real minute
+# of the wake-up count. Nothing here is a test: the figures are read, never asserted.
+#
+# bench/run.sh [seconds of the wake-up count, default 60]
+set -euo pipefail
+QINVAR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$QINVAR_ROOT/build-bench"
+
+if [ -z "${QINVAR_BENCH_IN_XVFB:-}" ]; then
+  source "$QINVAR_ROOT/scripts/setup.sh"
+  qinvar_install_packages
+  cmake -S "$QINVAR_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target bench qinvar -j "$(nproc)" >/dev/null
+  export QINVAR_BENCH_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+hall="$work/hall"
+mkdir -p "$hall/set" "$hall/日志"
+cp -r "$build/bin/bmp" "$hall/"
+b="$build/bench"
+results="$work/results.txt"
+
+echo "测量中：设置文件读写……" >&2
+"$b/bench_settings" "$work" >>"$results"
+echo "测量中：启动时间和内存……" >&2
+"$b/bench_program" "$hall" census "$work/census.txt"
+"$b/bench_launch" startup 20 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" >>"$results"
+echo "测量中：点击球桌到结账窗口……" >&2
+"$b/bench_program" "$hall" click 20 >>"$results"
+echo "测量中：唤醒次数（${seconds} 秒）和一天的计时（压缩）……" >&2
+{
+  "$b/bench_launch" wakeups idle "$seconds" "$b/bench_program" "$hall" idle "$seconds" &
+  "$b/bench_launch" wakeups open "$seconds" "$b/bench_program" "$hall" open "$seconds" &
+  "$b/bench_launch" wakeups qtimer "$seconds" "$b/bench_program" "$hall" qtimer "$seconds" &
+  "$b/bench_launch" wakeups bare "$seconds" "$b/bench_bare" "$work/census.txt" idle &
+  "$b/bench_ticks" 1000 1440 10 2.5 &
+  wait
+} >>"$results"
+
+awk -v seconds="$seconds" '
+  $1 == "RESULT" { v[$2] = $3 }
+  function f(x, d) { return sprintf("%." d "f", x) }
+  function verdict(ok) { return ok ? "met" : "**missed**" }
+  END {
+    print "| figure | program | compared with | ratio or target | |"
+    print "|---|---|---|---|---|"
+    printf "| start-up to first painted frame | %s ms | bare Qt program %s ms | %s (target <= 1.10) | %s |\n",
+      f(v["startup.program_ms"], 1), f(v["startup.bare_ms"], 1), f(v["startup.ratio"], 3), verdict(v["startup.ratio"] <= 1.10)
+    printf "| peak memory (RSS) | %s KB | bare Qt program %s KB | %s (target <= 1.10) | %s |\n",
+      v["memory.program_peak_kb"], v["memory.bare_peak_kb"], f(v["memory.ratio"], 3), verdict(v["memory.ratio"] <= 1.10)
+    printf "| wake-ups per minute, every table idle (main thread / all threads) | %s / %s | bare Qt program %s / %s | 0 | %s |\n",
+      f(v["wakeups.idle.main_thread_wakeups_per_min"], 1), f(v["wakeups.idle.all_threads_wakeups_per_min"], 1),
+      f(v["wakeups.bare.main_thread_wakeups_per_min"], 1), f(v["wakeups.bare.all_threads_wakeups_per_min"], 1),
+      verdict(v["wakeups.idle.waker_firings_per_min"] == 0 && v["wakeups.idle.main_thread_wakeups_per_min"] <= v["wakeups.bare.main_thread_wakeups_per_min"])
+    printf "| waker firings per minute, every table idle | %s | | 0 | %s |\n",
+      f(v["wakeups.idle.waker_firings_per_min"], 1), verdict(v["wakeups.idle.waker_firings_per_min"] == 0)
+    printf "| wake-ups per minute, ten tables open (main thread / all threads) | %s / %s | ten plain 60 s QTimers %s / %s | 10 (one per open table) | %s |\n",
+      f(v["wakeups.open.main_thread_wakeups_per_min"], 1), f(v["wakeups.open.all_threads_wakeups_per_min"], 1),
+      f(v["wakeups.qtimer.main_thread_wakeups_per_min"], 1), f(v["wakeups.qtimer.all_threads_wakeups_per_min"], 1),
+      verdict(v["wakeups.open.main_thread_wakeups_per_min"] <= 10 + v["wakeups.bare.main_thread_wakeups_per_min"] + 60 / seconds)
+    printf "| tick error, real minutes (median / max over %s ticks) | %s / %s ms | plain QTimer %s / %s ms | < 5 ms | %s |\n",
+      v["wakeups.open.ticks"], f(v["wakeups.open.tick_error_median_ms"], 2), f(v["wakeups.open.tick_error_max_ms"], 2),
+      f(v["wakeups.qtimer.tick_error_median_ms"], 2), f(v["wakeups.qtimer.tick_error_max_ms"], 2), verdict(v["wakeups.open.tick_error_max_ms"] < 5)
+    printf "| tick error, a compressed day, 10 tables x 1440 ticks (median / p99 / max) | %s / %s / %s ms | plain QTimer %s / %s / %s ms | < 5 ms | %s |\n",
+      f(v["ticks.board.error_median_ms"], 2), f(v["ticks.board.error_p99_ms"], 2), f(v["ticks.board.error_max_ms"], 2),
+      f(v["ticks.qtimer.error_median_ms"], 2), f(v["ticks.qtimer.error_p99_ms"], 2), f(v["ticks.qtimer.error_max_ms"], 2),
+      verdict(v["ticks.board.error_max_ms"] < 5)
+    printf "| same, first half of the day only (before the stall) | %s / %s / %s ms | plain QTimer %s / %s / %s ms | < 5 ms | %s |\n",
+      f(v["ticks.board.before_stall.error_median_ms"], 2), f(v["ticks.board.before_stall.error_p99_ms"], 2), f(v["ticks.board.before_stall.error_max_ms"], 2),
+      f(v["ticks.qtimer.before_stall.error_median_ms"], 2), f(v["ticks.qtimer.before_stall.error_p99_ms"], 2), f(v["ticks.qtimer.before_stall.error_max_ms"], 2),
+      verdict(v["ticks.board.before_stall.error_max_ms"] < 5)
+    printf "| cumulative drift at the end of the day | %s ms (%s min) | plain QTimer %s ms (%s min) | none | %s |\n",
+      f(v["ticks.board.drift_ms"], 2), f(v["ticks.board.drift_minutes"], 3), f(v["ticks.qtimer.drift_ms"], 1), f(v["ticks.qtimer.drift_minutes"], 2),
+      verdict(v["ticks.board.drift_minutes"] < 0.05)
+    printf "| ticks delivered of those due (2.5 min stall at midday) | %s of %s | plain QTimer %s of %s | all | %s |\n",
+      v["ticks.board.ticks_delivered"], v["ticks.board.ticks_expected"], v["ticks.qtimer.ticks_delivered"], v["ticks.qtimer.ticks_expected"],
+      verdict(v["ticks.board.ticks_delivered"] == v["ticks.board.ticks_expected"])
+    split("1 10 100 1000", sizes, " ")
+    for (i = 1; i <= 4; i++) {
+      k = "settings." sizes[i] "KB"
+      printf "| ReadSetting, %s KB file | %s ms | | %s | %s |\n", sizes[i], f(v[k ".read_ms"], 3),
+        sizes[i] == 100 ? "< 1 ms" : "", sizes[i] == 100 ? verdict(v[k ".read_ms"] < 1) : ""
+    }
+    for (i = 1; i <= 4; i++) {
+      k = "settings." sizes[i] "KB"
+      printf "| WriteSetting, %s KB file (atomic, flushed to disk) | %s ms | | | |\n", sizes[i], f(v[k ".write_ms"], 2)
+    }
+    printf "| click on a table in use to checkout dialog painted (first / median of the next 19) | %s / %s ms | | | |\n",
+      f(v["click.first_ms"], 1), f(v["click.median_ms"], 1)
+  }' "$results"
+echo >&2
+echo "原始数据：" >&2
+cat "$results" >&2
