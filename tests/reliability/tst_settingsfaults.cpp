@@ -1,0 +1,433 @@
+// The settings file when the disk and the file misbehave: read-only folders and files
+// (read-only for root too), a folder or a dangling link where the file should be, the
+// file deleted or rewritten by another program, a symbolic link, a 10 MB file, binary
+// junk, mixed line ends, a full disk. Nothing crashes; a write that cannot be done
+// reports failure and leaves the old file byte for byte; the password changes tell the
+// operator.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <csignal>
+
+#include "Gbk.h"
+#include "ImmutableFlag.h"
+#include "LoginHandlers.h"
+#include "LoginStatus.h"
+#include "PasswordCodec.h"
+#include "ScriptedPrompter.h"
+#include "SettingsFile.h"
+#include "SmallDisk.h"
+#include "TestFolder.h"
+
+#ifdef HAVE_QINVAR_LOGIN_UI
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "CashierPasswordDialog.h"
+#include "Services.h"
+#endif
+#ifdef HAVE_QINVAR_ADMIN
+#include "AdminSettingsDialog.h"
+#endif
+
+namespace {
+
+using namespace SettingsKeys;
+
+const QByteArray kHallFile = Gbk::Encode(QStringLiteral(
+    "[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia3=10\r\n[Master]\r\nPsw=98#100#102\r\n"
+    "[Cashier]\r\nName1=张三\r\nPsw1=98#100#102\r\n"));
+
+QString Name1(const SettingsFile& s) { return s.ReadSetting(kCashier, Name(1), kNameBuffer); }
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A write to a file that cannot change: refused, and the file is as it was.
+void ExpectRefused(SettingsFile& settings, const QString& path, const QByteArray& before) {
+    QVERIFY(!settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QVERIFY(!settings.WriteSetting(kDanJia, DanJia(9), QStringLiteral("5")));
+    QCOMPARE(Bytes(path), before);
+}
+
+// RLIMIT_FSIZE makes every write past the given size fail, for root as for anyone: a
+// disk that is full for this process. SIGXFSZ is ignored so the write returns EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit now = old_;
+        now.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}  // namespace
+
+class TestSettingsFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void setFolderImmutable();
+    void setFolderOnReadOnlyMedium();
+    void fileImmutable();
+    void fileModeReadOnly();
+    void folderWhereTheFileShouldBe();
+    void setIsAFile();
+    void danglingLink();
+    void deletedWhileRunning();
+    void rewrittenByAnotherProgram();
+    void symbolicLinkIsWrittenThrough();
+    void tenMegabyteFile();
+    void binaryJunkWithNuls();
+    void mixedLineEnds_data();
+    void mixedLineEnds();
+    void fullDisk();
+    void fullDiskSimulated();
+    void createdFileIsPrivate();
+    void unreadableFileMeansNoLogin();
+    void cashierPasswordChangeReportsFailure();
+    void adminPasswordChangeReportsFailure();
+};
+
+void TestSettingsFaults::setFolderImmutable() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    ImmutableFlag flag;
+    if (!flag.Set(hall.Folder().SettingsFolder())) QSKIP("the file system has no immutable flag");
+    ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("set.ini")});
+}
+
+void TestSettingsFaults::setFolderOnReadOnlyMedium() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    SmallDisk disk;
+    if (!disk.BindReadOnly(hall.Folder().SettingsFolder())) QSKIP("mounting is not permitted here");
+    ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    // The start-up finds the file and leaves it.
+    QVERIFY(settings.EnsureSettingsFile(QStringLiteral("abc")));
+    QCOMPARE(hall.SettingsBytes(), kHallFile);
+}
+
+void TestSettingsFaults::fileImmutable() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    ImmutableFlag flag;
+    if (!flag.Set(hall.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
+    ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+}
+
+void TestSettingsFaults::fileModeReadOnly() {
+    // Root writes past a read-only mode; what matters is that the answer is true to the
+    // file: true and the new value stored, or false and the file as it was.
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    const QString path = hall.Folder().SettingsFilePath();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SettingsFile settings(hall.Folder());
+    const bool ok = settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四"));
+    if (ok)
+        QCOMPARE(Name1(settings), QStringLiteral("李四"));
+    else
+        QCOMPARE(hall.SettingsBytes(), kHallFile);
+}
+
+void TestSettingsFaults::folderWhereTheFileShouldBe() {
+    TestFolder hall;
+    const QString path = hall.Folder().SettingsFilePath();
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QString());
+    QVERIFY(!settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QVERIFY2(!settings.EnsureSettingsFile(QStringLiteral("abc")),
+             "a folder named set.ini is no settings file: the start-up must not report one");
+    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+void TestSettingsFaults::setIsAFile() {
+    // The settings file's folder is a plain file: every path under it fails.
+    TestFolder hall(false, true);
+    WriteBytes(hall.Folder().SettingsFolder(), "not a folder");
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QString());
+    QVERIFY(!settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QVERIFY(!settings.EnsureSettingsFile(QStringLiteral("abc")));
+    QCOMPARE(Bytes(hall.Folder().SettingsFolder()), QByteArray("not a folder"));
+}
+
+void TestSettingsFaults::danglingLink() {
+    TestFolder hall;
+    const QString path = hall.Folder().SettingsFilePath();
+    QVERIFY(QFile::link(hall.Path() + QStringLiteral("/nowhere/set.ini"), path));
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QString());
+    const bool ok = settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四"));
+    QCOMPARE(Name1(settings), ok ? QStringLiteral("李四") : QString());
+}
+
+void TestSettingsFaults::deletedWhileRunning() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    QVERIFY(QFile::remove(hall.Folder().SettingsFilePath()));
+    QCOMPARE(Name1(settings), QString());
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QCOMPARE(hall.SettingsBytes(), Gbk::Encode(QStringLiteral("[Cashier]\r\nName1=李四\r\n")));
+}
+
+void TestSettingsFaults::rewrittenByAnotherProgram() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    QVERIFY(settings.WriteSetting(kCashier, Name(2), QStringLiteral("李四")));
+    // An editor on Linux saves with LF line ends and a note of its own.
+    const QByteArray edited = Gbk::Encode(QStringLiteral("; edited by hand\n[Cashier]\nName1=王五\nPsw1=1\n"));
+    WriteBytes(hall.Folder().SettingsFilePath(), edited);
+    QCOMPARE(Name1(settings), QStringLiteral("王五"));
+    QCOMPARE(settings.ReadSetting(kCashier, Name(2), kNameBuffer), QString());
+    QVERIFY(settings.WriteSetting(kCashier, Psw(1), QStringLiteral("2")));
+    QCOMPARE(hall.SettingsBytes(), Gbk::Encode(QStringLiteral("; edited by hand\n[Cashier]\nName1=王五\nPsw1=2\n")));
+}
+
+void TestSettingsFaults::symbolicLinkIsWrittenThrough() {
+    TestFolder hall;
+    const QString shared = hall.Path() + QStringLiteral("/shared.ini");
+    WriteBytes(shared, kHallFile);
+    const QString path = hall.Folder().SettingsFilePath();
+    QVERIFY(QFile::link(shared, path));
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QVERIFY2(QFileInfo(path).isSymLink(), "the link stays a link");
+    QByteArray expected = kHallFile;
+    expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")), Gbk::Encode(QStringLiteral("Name1=李四")));
+    QCOMPARE(Bytes(shared), expected);
+}
+
+void TestSettingsFaults::tenMegabyteFile() {
+    TestFolder hall;
+    QByteArray big;
+    big.reserve(10 * 1024 * 1024 + kHallFile.size());
+    big += "[Notes]\r\n";
+    for (int i = 0; big.size() < 10 * 1024 * 1024; ++i)
+        big += "Note" + QByteArray::number(i) + "=" + QByteArray(100, 'n') + "\r\n";
+    big += kHallFile;
+    hall.WriteSettingsBytes(big);
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    QCOMPARE(settings.ReadSetting(kDanJia, DanJia(3), kPriceBuffer), QStringLiteral("10"));
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QByteArray expected = big;
+    expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")), Gbk::Encode(QStringLiteral("Name1=李四")));
+    QVERIFY(hall.SettingsBytes() == expected);
+}
+
+void TestSettingsFaults::binaryJunkWithNuls() {
+    // Junk lines (NULs, bytes of no character, broken pairs) are neither headers nor keys:
+    // the reader passes over them and the writer keeps them byte for byte.
+    QRandomGenerator random(7);
+    QByteArray junk;
+    for (int i = 0; i < 2000; ++i) {
+        char c = static_cast<char>(random.bounded(256));
+        if (c == '[' || c == '=' || c == '\r' || c == '\n' || c == ';') c = '\0';
+        junk += c;
+    }
+    const QByteArray file = junk + "\r\n" + kHallFile + junk + "\r\n" + QByteArray(300, '\0') + "\r\n";
+    TestFolder hall;
+    hall.WriteSettingsBytes(file);
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(settings.ReadSetting(kDanJia, DanJia(1), kPriceBuffer), QStringLiteral("6"));
+    QCOMPARE(settings.ReadSetting(kCashier, Psw(1), kPswBuffer), QStringLiteral("98#100#102"));
+    QVERIFY(settings.WriteSetting(kMaster, kPsw, QStringLiteral("1")));
+    QByteArray expected = file;
+    expected.replace("Psw=98#100#102", "Psw=1");
+    QCOMPARE(hall.SettingsBytes(), expected);
+}
+
+void TestSettingsFaults::mixedLineEnds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name1");
+    QTest::addColumn<QString>("name2");
+    QTest::newRow("CR LF and LF") << QByteArray("[Cashier]\r\nName1=a\nName2=b\r\n") << "a" << "b";
+    QTest::newRow("LF only") << QByteArray("[Cashier]\nName1=a\nName2=b\n") << "a" << "b";
+    QTest::newRow("lone CR") << QByteArray("[Cashier]\rName1=a\rName2=b") << "a" << "b";
+    QTest::newRow("LF CR") << QByteArray("[Cashier]\n\rName1=a\n\rName2=b\n\r") << "a" << "b";
+    QTest::newRow("no last line end") << QByteArray("[Cashier]\r\nName1=a\r\nName2=b") << "a" << "b";
+}
+
+void TestSettingsFaults::mixedLineEnds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name1);
+    QFETCH(QString, name2);
+    TestFolder hall;
+    hall.WriteSettingsBytes(file);
+    SettingsFile settings(hall.Folder());
+    QCOMPARE(Name1(settings), name1);
+    QCOMPARE(settings.ReadSetting(kCashier, Name(2), kNameBuffer), name2);
+    // Each write changes its own line only; the line ends of the others stay as they were.
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("x")));
+    QByteArray expected = file;
+    expected.replace("Name1=a", "Name1=x");
+    QCOMPARE(hall.SettingsBytes(), expected);
+    QVERIFY(settings.WriteSetting(kMaster, kPsw, QStringLiteral("9")));
+    QCOMPARE(Name1(settings), QStringLiteral("x"));
+    QCOMPARE(settings.ReadSetting(kCashier, Name(2), kNameBuffer), name2);
+    QCOMPARE(settings.ReadSetting(kMaster, kPsw, kPswBuffer), QStringLiteral("9"));
+    QVERIFY(hall.SettingsBytes().startsWith(expected));
+}
+
+void TestSettingsFaults::fullDisk() {
+    TestFolder hall;
+    SmallDisk disk;
+    if (!disk.MountTmpfs(hall.Folder().SettingsFolder(), 64)) QSKIP("mounting is not permitted here");
+    QByteArray file = kHallFile;
+    for (int i = 0; i < 200; ++i) file += "Note" + QByteArray::number(i) + "=kept\r\n";
+    hall.WriteSettingsBytes(file);
+    const QString filler = hall.Folder().SettingsFolder() + QStringLiteral("/filler");
+    QVERIFY(SmallDisk::Fill(filler) > 0);
+
+    SettingsFile settings(hall.Folder());
+    ExpectRefused(settings, hall.Folder().SettingsFilePath(), file);
+    QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("filler"), QStringLiteral("set.ini")}));
+
+    // Room again: the same write goes through.
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QCOMPARE(Name1(settings), QStringLiteral("李四"));
+}
+
+void TestSettingsFaults::fullDiskSimulated() {
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    {
+        const FileSizeLimit limit(40);  // shorter than the file: no new copy can be written
+        ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
+        QCOMPARE(Name1(settings), QStringLiteral("张三"));
+    }
+    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+}
+
+void TestSettingsFaults::createdFileIsPrivate() {
+    // The file holds the stored passwords: a file the program creates is its owner's only.
+    TestFolder hall;
+    const mode_t oldMask = ::umask(0);
+    SettingsFile settings(hall.Folder());
+    const bool created = settings.EnsureSettingsFile(QStringLiteral("abc"));
+    ::umask(oldMask);
+    QVERIFY(created);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(hall.Folder().SettingsFilePath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    // A rewrite keeps the mode.
+    QVERIFY(settings.WriteSetting(kCashier, Name(2), QStringLiteral("李四")));
+    QCOMPARE(::stat(QFile::encodeName(hall.Folder().SettingsFilePath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+}
+
+void TestSettingsFaults::unreadableFileMeansNoLogin() {
+    TestFolder hall;
+    QVERIFY(QDir().mkpath(hall.Folder().SettingsFilePath()));
+    SettingsFile settings(hall.Folder());
+    LoginStatus status;
+    ScriptedPrompter prompts;
+    LoginHandlers login(status, settings, prompts);
+    prompts.passwords << QStringLiteral("abc");
+    login.CashierButtonClicked();
+    QCOMPARE(status.State(), LoginState::NotLoggedIn);
+    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("错误: 密码错误！")});
+}
+
+void TestSettingsFaults::cashierPasswordChangeReportsFailure() {
+#ifndef HAVE_QINVAR_LOGIN_UI
+    QSKIP("the cashier password dialog is not built");
+#else
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    LoginStatus status;
+    status.LogInCashier(QStringLiteral("张三"));
+    ScriptedPrompter prompts;
+    Services services;
+    services.Folder = hall.Folder();
+    services.Settings = &settings;
+    services.Login = &status;
+    services.Prompts = &prompts;
+    CashierPasswordDialog dialog(services);
+    dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
+    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
+
+    ImmutableFlag flag;
+    if (!flag.Set(hall.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
+    dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("new"));
+    dialog.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
+    QCOMPARE(hall.SettingsBytes(), kHallFile);
+#endif
+}
+
+void TestSettingsFaults::adminPasswordChangeReportsFailure() {
+#ifndef HAVE_QINVAR_ADMIN
+    QSKIP("the administrator settings dialog is not built");
+#else
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    SettingsFile settings(hall.Folder());
+    LoginStatus status;
+    status.LogInAdministrator();
+    ScriptedPrompter prompts;
+    Services services;
+    services.Folder = hall.Folder();
+    services.Settings = &settings;
+    services.Login = &status;
+    services.Prompts = &prompts;
+    AdminSettingsDialog dialog(services);
+    dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
+    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
+
+    SmallDisk disk;
+    if (!disk.BindReadOnly(hall.Folder().SettingsFolder())) QSKIP("mounting is not permitted here");
+    dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("new"));
+    dialog.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
+    QCOMPARE(hall.SettingsBytes(), kHallFile);
+#endif
+}
+
+QTEST_MAIN(TestSettingsFaults)
+#include "tst_settingsfaults.moc"
