@@ -34,6 +34,8 @@ AboutBox::AboutBox(QWidget* parent)
     auto* note = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label7")));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const ControlSpec& noteSpec = kForm3[2];
+    note->resize(TwipsToPixels(noteSpec.W), TwipsToPixels(noteSpec.H));
     FitLabel(note);
     setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
 }

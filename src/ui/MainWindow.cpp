@@ -307,7 +307,11 @@ void MainWindow::MainWindowResized() {
                                                     boardSizes(), achievable);
     const QSize wanted(TwipsToPixels(outcome.OuterWidth) - extraWidth,
                        TwipsToPixels(outcome.OuterHeight) - extraHeight);
-    if (wanted != size()) resize(wanted);
+    if (wanted != size()) {
+        resize(wanted);
+        // While the window is being shown the new size raises no event of its own.
+        placeStatusBar();
+    }
     board_->move(TwipsToPixels(outcome.FrameLeft), TwipsToPixels(outcome.FrameTop));
 }
 

@@ -21,8 +21,16 @@ ControlKind KindOf(const QWidget* widget) {
 
 QWidget* Create(const ControlSpec& spec, QWidget* parent) {
     switch (spec.Kind) {
-    case ControlKind::Frame:
-        return new QGroupBox(spec.Text, parent);
+    case ControlKind::Frame: {
+        // The caption sits in the frame's top line, so the layout's places inside the
+        // frame stay clear of it.
+        auto* frame = new QGroupBox(spec.Text, parent);
+        frame->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0px 1px; }"));
+        return frame;
+    }
     case ControlKind::Label:
     case ControlKind::AutoLabel:
         return new QLabel(spec.Text, parent);

@@ -369,6 +369,8 @@ private slots:
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("版本：5.8"));
         auto* note = about->findChild<QLabel*>(QStringLiteral("Label7"));
         QVERIFY(note->wordWrap());
+        QCOMPARE(note->width(), 169);
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
         QCOMPARE(note->parentWidget()->objectName(), QStringLiteral("Frame1"));
         QVERIFY(note->height() >= note->heightForWidth(note->width()));
         QVERIFY(note->geometry().bottom() < note->parentWidget()->height());
