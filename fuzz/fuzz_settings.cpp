@@ -49,9 +49,13 @@ QString Storable(const QString& raw) {
         if (!fuzz::GbkWritable(ch)) continue;
         v += ch;
     }
-    while (v.startsWith(u' ')) v.remove(0, 1);
-    while (v.endsWith(u' ')) v.chop(1);
-    while (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) v.chop(1);
+    for (bool changed = true; changed;) {
+        const qsizetype size = v.size();
+        while (v.startsWith(u' ')) v.remove(0, 1);
+        while (v.endsWith(u' ')) v.chop(1);
+        if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) v.chop(1);
+        changed = v.size() != size;
+    }
     return v;
 }
 

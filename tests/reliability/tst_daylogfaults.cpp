@@ -1,0 +1,326 @@
+// The day log when the disk and the files misbehave: the 日志 folder missing and
+// uncreatable or read-only (for root too), the day's file a folder, an immutable file or
+// a full device, the disk full (with and without room left in its last block), a file
+// size limit. No record is lost and none is half written: a record that cannot be written
+// is kept, reported with its text, and written in order once the fault is gone; at the
+// end what is still kept goes to the fallback file.
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <csignal>
+
+#include "Clock.h"
+#include "DayLog.h"
+#include "Gbk.h"
+#include "ImmutableFlag.h"
+#include "SmallDisk.h"
+#include "TestFolder.h"
+
+#ifdef HAVE_QINVAR_CHECKOUT_UI
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "CheckoutDialog.h"
+#include "LoginStatus.h"
+#include "ScriptedPrompter.h"
+#include "Services.h"
+#include "SettingsFile.h"
+#include "TableBoard.h"
+#include "Waker.h"
+#endif
+
+namespace {
+
+enum class Fault {
+    LogFolderIsAFile,
+    LogFolderMissingUnderImmutableFolder,
+    LogFolderImmutable,
+    LogFolderReadOnlyMedium,
+    DayFileIsAFolder,
+    DayFileImmutable,
+    DayFileIsAFullDevice,
+    DiskFull,
+    DiskFullButRoomInLastBlock,
+    FileSizeLimit,
+};
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// RLIMIT_FSIZE stops a file growing past the given size, root included: a disk that is
+// full for this process. SIGXFSZ ignored, so write() returns short or fails with EFBIG.
+class SizeLimit {
+public:
+    void Set(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit now = old_;
+        now.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &now);
+        set_ = true;
+    }
+    void Clear() {
+        if (!set_) return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+        set_ = false;
+    }
+    ~SizeLimit() { Clear(); }
+
+private:
+    bool set_ = false;
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+struct Hall {
+    TestFolder dir;
+    ManualClock clock{QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30))};
+    DayLog log{dir.Folder(), clock, dir.Path() + QStringLiteral("/fallback/kept.txt")};
+
+    QString LogFolder() const { return dir.Folder().LogFolder(); }
+    QString DayFile() const { return LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date()); }
+    AppendResult Append(const QString& received) {
+        return log.AppendCheckoutRecord(QStringLiteral("张三"), QStringLiteral("3"), QStringLiteral("14:05:12"),
+                                        received, QStringLiteral("30"));
+    }
+    QByteArray Record(const QString& received) const {
+        return Gbk::Encode(DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("3"), QStringLiteral("14:05:12"),
+                                               clock.Now().time().toString(QStringLiteral("hh:mm:ss")), received,
+                                               QStringLiteral("30")));
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestDayLogFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void recordKeptUntilTheFaultIsGone_data();
+    void recordKeptUntilTheFaultIsGone();
+    void keptRecordGoesToItsOwnDay();
+    void shutdownWritesKeptRecordsToFallback();
+    void shutdownCountsRecordsWrittenNowhere();
+    void checkoutReportsKeptRecord();
+};
+
+void TestDayLogFaults::recordKeptUntilTheFaultIsGone_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("日志 is a file") << Fault::LogFolderIsAFile;
+    QTest::newRow("日志 missing, program folder immutable") << Fault::LogFolderMissingUnderImmutableFolder;
+    QTest::newRow("日志 immutable") << Fault::LogFolderImmutable;
+    QTest::newRow("日志 on a read-only medium") << Fault::LogFolderReadOnlyMedium;
+    QTest::newRow("day file is a folder") << Fault::DayFileIsAFolder;
+    QTest::newRow("day file immutable") << Fault::DayFileImmutable;
+    QTest::newRow("day file is /dev/full") << Fault::DayFileIsAFullDevice;
+    QTest::newRow("disk full") << Fault::DiskFull;
+    QTest::newRow("disk full, room in the last block") << Fault::DiskFullButRoomInLastBlock;
+    QTest::newRow("file size limit") << Fault::FileSizeLimit;
+}
+
+void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
+    QFETCH(Fault, fault);
+    Hall hall;
+    ImmutableFlag immutable;
+    SmallDisk disk;
+    SizeLimit limit;
+    const QString filler = hall.LogFolder() + QStringLiteral("/filler");
+    QByteArray before;  // what the day file holds before the fault: it must stay so
+
+    // An earlier record of the day, where the fault leaves the day file in place.
+    auto earlier = [&] {
+        QVERIFY(hall.Append(QStringLiteral("earlier")).Written);
+        before = Bytes(hall.DayFile());
+        QCOMPARE(before, hall.Record(QStringLiteral("earlier")));
+    };
+
+    switch (fault) {
+    case Fault::LogFolderIsAFile: {
+        QVERIFY(QDir(hall.LogFolder()).removeRecursively());
+        QFile f(hall.LogFolder());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        break;
+    }
+    case Fault::LogFolderMissingUnderImmutableFolder:
+        QVERIFY(QDir(hall.LogFolder()).removeRecursively());
+        if (!immutable.Set(hall.dir.Path())) QSKIP("the file system has no immutable flag");
+        break;
+    case Fault::LogFolderImmutable:
+        if (!immutable.Set(hall.LogFolder())) QSKIP("the file system has no immutable flag");
+        break;
+    case Fault::LogFolderReadOnlyMedium:
+        earlier();
+        if (!disk.BindReadOnly(hall.LogFolder())) QSKIP("mounting is not permitted here");
+        break;
+    case Fault::DayFileIsAFolder:
+        QVERIFY(QDir().mkpath(hall.DayFile()));
+        break;
+    case Fault::DayFileImmutable:
+        earlier();
+        if (!immutable.Set(hall.DayFile())) QSKIP("the file system has no immutable flag");
+        break;
+    case Fault::DayFileIsAFullDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), hall.DayFile()));
+        break;
+    case Fault::DiskFull:
+    case Fault::DiskFullButRoomInLastBlock: {
+        // DiskFull: the day file ends on a block boundary, so any record needs a new block.
+        // Room in the last block: the record's first bytes fit there and the rest does
+        // not; the write stops part way, and that part must not stay in the file.
+        if (!disk.MountTmpfs(hall.LogFolder(), 32)) QSKIP("mounting is not permitted here");
+        earlier();
+        const int room = fault == Fault::DiskFull ? 0 : 50;
+        QFile f(hall.DayFile());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(4096 - before.size() - room, ' '));
+        f.close();
+        before = Bytes(hall.DayFile());
+        QVERIFY(SmallDisk::Fill(filler) > 0);
+        break;
+    }
+    case Fault::FileSizeLimit:
+        earlier();
+        limit.Set(static_cast<rlim_t>(before.size() + 60));
+        break;
+    }
+
+    // Two checkouts while the fault lasts: each is refused, reported with its text and
+    // kept; the day file (if any) is as it was.
+    for (const QString& received : {QStringLiteral("first"), QStringLiteral("second")}) {
+        const AppendResult r = hall.Append(received);
+        QVERIFY(!r.Written);
+        QVERIFY2(!r.Error.isEmpty(), "the operator is told why");
+        QCOMPARE(r.RecordText, Gbk::Decode(hall.Record(received)));
+        if (QFileInfo(hall.DayFile()).isFile() && !QFileInfo(hall.DayFile()).isSymLink())
+            QCOMPARE(Bytes(hall.DayFile()), before);
+    }
+    QCOMPARE(hall.log.PendingCount(), 2);
+    QVERIFY(!hall.log.RetryPending());
+    QCOMPARE(hall.log.PendingCount(), 2);
+
+    // The fault is mended: the next checkout writes the kept records first, in order.
+    limit.Clear();
+    immutable.Clear();
+    if (fault == Fault::LogFolderReadOnlyMedium) disk.Unmount();
+    QFile::remove(filler);
+    const QFileInfo day(hall.DayFile());
+    if (day.isSymLink()) QVERIFY(QFile::remove(hall.DayFile()));
+    if (day.isDir()) QVERIFY(QDir(hall.DayFile()).removeRecursively());
+    if (QFileInfo(hall.LogFolder()).isFile()) QVERIFY(QFile::remove(hall.LogFolder()));
+    const AppendResult r = hall.Append(QStringLiteral("third"));
+    QVERIFY2(r.Written, qPrintable(r.Error));
+    QCOMPARE(hall.log.PendingCount(), 0);
+    QCOMPARE(Bytes(hall.DayFile()), before + hall.Record(QStringLiteral("first")) +
+                                        hall.Record(QStringLiteral("second")) + hall.Record(QStringLiteral("third")));
+}
+
+void TestDayLogFaults::keptRecordGoesToItsOwnDay() {
+    Hall hall;
+    hall.clock.SetWallClock(QDateTime(QDate(2024, 3, 7), QTime(23, 59, 0)));
+    const QString day1 = hall.DayFile();
+    QVERIFY(QDir().mkpath(day1));
+    const QByteArray late = hall.Record(QStringLiteral("late"));
+    QVERIFY(!hall.Append(QStringLiteral("late")).Written);
+    QVERIFY(QDir(day1).removeRecursively());
+
+    hall.clock.Advance(2 * 60 * 1000);
+    QVERIFY(hall.Append(QStringLiteral("early")).Written);
+    QCOMPARE(Bytes(day1), late);
+    QCOMPARE(Bytes(hall.DayFile()), hall.Record(QStringLiteral("early")));
+    QVERIFY(hall.DayFile().endsWith(QStringLiteral("/2024-3-8.txt")));
+}
+
+void TestDayLogFaults::shutdownWritesKeptRecordsToFallback() {
+    Hall hall;
+    QVERIFY(QDir().mkpath(hall.DayFile()));
+    const QByteArray one = hall.Record(QStringLiteral("1"));
+    const QByteArray two = hall.Record(QStringLiteral("2"));
+    QVERIFY(!hall.Append(QStringLiteral("1")).Written);
+    QVERIFY(!hall.Append(QStringLiteral("2")).Written);
+    QCOMPARE(hall.log.Shutdown(), 0);
+    QCOMPARE(hall.log.PendingCount(), 0);
+    const QByteArray head = Gbk::Encode(QStringLiteral("日志文件：2024-3-7.txt\r\n"));
+    QCOMPARE(Bytes(hall.log.FallbackPath()), head + one + head + two);
+    QCOMPARE(QFile(hall.log.FallbackPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
+}
+
+void TestDayLogFaults::shutdownCountsRecordsWrittenNowhere() {
+    TestFolder dir;
+    ManualClock clock;
+    QFile blocker(dir.Path() + QStringLiteral("/blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // Neither the day file nor the fallback file can be written: both lie under a file.
+    DayLog log(dir.Folder(), clock, blocker.fileName() + QStringLiteral("/kept.txt"));
+    QVERIFY(QDir(dir.Folder().LogFolder()).removeRecursively());
+    QVERIFY(QFile::link(blocker.fileName(), dir.Folder().LogFolder()));
+    const AppendResult r = log.AppendCheckoutRecord(QStringLiteral("管理员"), QStringLiteral("10"),
+                                                    QStringLiteral("23:50:00"), QString(), QStringLiteral("0"));
+    QVERIFY(!r.Written);
+    QCOMPARE(log.Shutdown(), 1);
+    QCOMPARE(log.PendingCount(), 1);
+}
+
+void TestDayLogFaults::checkoutReportsKeptRecord() {
+#ifndef HAVE_QINVAR_CHECKOUT_UI
+    QSKIP("the checkout dialog is not built");
+#else
+    Hall hall;
+    hall.dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia5=8\r\n");
+    SettingsFile settings(hall.dir.Folder());
+    TableBoard board(hall.clock, new FakeWaker);
+    board.LoadPrices(settings);
+    LoginStatus login;
+    login.LogInCashier(QStringLiteral("张三"));
+    ScriptedPrompter prompts;
+    Services services;
+    services.Folder = hall.dir.Folder();
+    services.Time = &hall.clock;
+    services.Settings = &settings;
+    services.Board = &board;
+    services.Login = &login;
+    services.Prompts = &prompts;
+    services.Log = &hall.log;
+
+    QVERIFY(QDir().mkpath(hall.DayFile()));  // the day file cannot be written
+    board.OpenTable(3);
+    hall.clock.Advance((2 * 60 + 42) * 60000);
+    auto* dialog = new CheckoutDialog(services);
+    dialog->OpenCheckout(3);
+    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("50"));
+    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    delete dialog;
+
+    QVERIFY(!board.Table(3).IsInUse());
+    QCOMPARE(prompts.Messages().size(), 1);
+    const QString message = prompts.Messages().first();
+    QVERIFY2(message.contains(QStringLiteral("接收金额：50")) && message.contains(QStringLiteral("应付金额：30")),
+             "the operator sees the record that was not written");
+    QVERIFY(message.contains(QDir::toNativeSeparators(hall.log.FallbackPath())));
+    QCOMPARE(hall.log.PendingCount(), 1);
+
+    // Mended: the next checkout writes the kept record first.
+    QVERIFY(QDir(hall.DayFile()).removeRecursively());
+    board.OpenTable(5);
+    hall.clock.Advance(10 * 60000);
+    dialog = new CheckoutDialog(services);
+    dialog->OpenCheckout(5);
+    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    delete dialog;
+    QCOMPARE(prompts.Messages().size(), 1);
+    const QString text = Gbk::Decode(Bytes(hall.DayFile()));
+    QCOMPARE(text.count(QStringLiteral("=====================结账======================")), 2);
+    QVERIFY(text.indexOf(QStringLiteral("桌    号：3")) < text.indexOf(QStringLiteral("桌    号：5")));
+#endif
+}
+
+QTEST_MAIN(TestDayLogFaults)
+#include "tst_daylogfaults.moc"
