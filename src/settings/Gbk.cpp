@@ -123,6 +123,8 @@ int Gbk::CharCode(QChar ch) {
     return '?';
 }
 
+bool Gbk::Available() { return ToGbk().Ok() && FromGbk().Ok(); }
+
 QString Gbk::CharFromCode(int code) {
     QByteArray bytes;
     if (code >= 0 && code <= 255) {

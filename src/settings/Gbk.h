@@ -20,4 +20,8 @@ public:
     // two-byte character (lead (c+65536)/256, trail (c+65536)%256). A code without a
     // character gives U+FFFD.
     static QString CharFromCode(int code);
+
+    // False when the C library has no code page 936 converter; nothing can then be
+    // written without turning every character into "?".
+    static bool Available();
 };

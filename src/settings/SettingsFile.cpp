@@ -82,6 +82,7 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
 }
 
 bool SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& text) {
+    if (!Gbk::Available()) return false;
     const QByteArray sectionName = IniText::Trimmed(Gbk::Encode(section));
     const QByteArray keyName = IniText::Trimmed(Gbk::Encode(key));
     const QByteArray value = Gbk::Encode(text);
