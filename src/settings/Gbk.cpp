@@ -115,11 +115,10 @@ QString Gbk::Decode(const QByteArray& bytes) {
 }
 
 int Gbk::CharCode(QChar ch) {
-    char bytes[8];
-    const int n = EncodeOne(ch.unicode(), bytes);
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    if (n == 1) return b0;
-    if (n == 2) return b0 * 256 + static_cast<unsigned char>(bytes[1]) - 65536;
+    unsigned char bytes[8] = {};
+    const int n = EncodeOne(ch.unicode(), reinterpret_cast<char*>(bytes));
+    if (n == 1) return bytes[0];
+    if (n == 2) return bytes[0] * 256 + bytes[1] - 65536;
     return '?';
 }
 
