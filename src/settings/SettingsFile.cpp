@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -42,8 +43,11 @@ void SyncFolder(const QString& filePath) {
 // Replaces the whole file: a temporary file beside it is written, flushed to disk and
 // renamed over it, so a crash or a full disk leaves the old file whole. A symbolic link is
 // written through to its target. A file created here is readable by its owner only, as it
-// holds the stored passwords; an existing file keeps its permissions.
+// holds the stored passwords; an existing file keeps its permissions and, where the
+// system allows it (an administrator running the program), its owner and group.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
+    struct stat old {};
+    const bool keepOwner = !creating && ::stat(QFile::encodeName(path).constData(), &old) == 0;
     // Unbuffered, because a buffered QSaveFile commits a file cut short when the disk
     // fills during its final flush; written straight through, a short write shows here.
     QSaveFile file(path);
@@ -51,6 +55,12 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
     if (creating && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.cancelWriting();
         return false;
+    }
+    struct stat now {};
+    if (keepOwner && ::fstat(file.handle(), &now) == 0 &&
+        (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+        // On the open temporary file, never by name, so no link can redirect it.
+        [[maybe_unused]] const int ignored = ::fchown(file.handle(), old.st_uid, old.st_gid);
     }
     if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
         file.cancelWriting();

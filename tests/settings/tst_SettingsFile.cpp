@@ -3,6 +3,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QtTest>
 
@@ -79,6 +81,7 @@ private slots:
     void Writes();
     void CreatesTheFileOwnerOnly();
     void ExistingFileKeepsItsPermissions();
+    void ExistingFileKeepsItsOwner();
     void WritesThroughASymbolicLink();
     void FailedWritesLeaveTheFile_data();
     void FailedWritesLeaveTheFile();
@@ -289,6 +292,19 @@ void TstSettingsFile::ExistingFileKeepsItsPermissions() {
     const QFileDevice::Permissions before = Permissions(path);
     QVERIFY(SettingsFile(folder.Folder()).WriteSetting("A", "k", "2"));
     QCOMPARE(Permissions(path), before);
+}
+
+void TstSettingsFile::ExistingFileKeepsItsOwner() {
+    TestFolder folder;
+    folder.WriteSettingsBytes("[A]\r\nk=1\r\n");
+    const QByteArray path = QFile::encodeName(folder.Folder().SettingsFilePath());
+    const uid_t other = 65534;
+    if (::chown(path.constData(), other, other) != 0) QSKIP("needs the right to give files away");
+    QVERIFY(SettingsFile(folder.Folder()).WriteSetting("A", "k", "2"));
+    struct stat st {};
+    QCOMPARE(::stat(path.constData(), &st), 0);
+    QCOMPARE(st.st_uid, other);
+    QCOMPARE(st.st_gid, static_cast<gid_t>(other));
 }
 
 void TstSettingsFile::WritesThroughASymbolicLink() {
