@@ -1,10 +1,8 @@
 #include "AdminSettingsDialog.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
-#include "AppIcon.h"
 #include "CashierPasswordDialog.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
@@ -78,34 +76,17 @@ const ControlSpec kForm4[] = {
 
 AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(kCaption);
-    setWindowIcon(AppIcon());
-    setFont(SongTi(9));
-    setFixedSize(TwipsToPixels(kClientW), TwipsToPixels(kClientH));
-
-    const QHash<QString, QWidget*> controls = BuildControls(this, kForm4);
+    const QHash<QString, QWidget*> controls = CashierPasswordDialog::BuildPasswordWindow(
+        this, QStringLiteral("Form4"), kCaption, kClientW, kClientH, kForm4);
     // The two grids name their font; the frame captions, the buttons and the password frame
     // keep the window's.
     for (const QString& frame : {QStringLiteral("Frame2"), QStringLiteral("Frame3")}) {
-        for (QWidget* cell : controls.value(frame)->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* cell :
+             controls.value(frame)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (!qobject_cast<QPushButton*>(cell)) cell->setFont(SongTi(kGridFontPoints));
     }
-    // A dialog's buttons default to taking Enter; here only a click acts.
-    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
-
-    // An asterisk per character: the style's round mask is so wide that ten characters
-    // would not all show in the roster's boxes.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        if (edit->echoMode() == QLineEdit::Password)
-            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-
     auto* command1 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
-    command2->setEnabled(false);
     connect(command1, &QPushButton::clicked, this, &AdminSettingsDialog::VerifyAdminPassword);
     connect(command2, &QPushButton::clicked, this, &AdminSettingsDialog::ChangeAdminPassword);
 
@@ -135,8 +116,9 @@ void AdminSettingsDialog::VerifyAdminPassword() {
     CashierPasswordDialog::VerifyInFrame(
         this,
         [this](const QString& stored) {
-            return stored == services_.Settings->ReadSetting(
-                                 SettingsKeys::kMaster, SettingsKeys::kPsw, SettingsKeys::kPswBuffer);
+            return stored == services_.Settings->ReadSetting(SettingsKeys::kMaster,
+                                                             SettingsKeys::kPsw,
+                                                             SettingsKeys::kPswBuffer);
         },
         *services_.Prompts);
 }
@@ -146,7 +128,8 @@ void AdminSettingsDialog::ChangeAdminPassword() {
     CashierPasswordDialog::ChangeInFrame(
         this,
         [this](const QString& stored) {
-            return services_.Settings->WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, stored)
+            return services_.Settings->WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
+                                                    stored)
                        ? Write::Written
                        : Write::Failed;
         },

@@ -23,14 +23,13 @@ RosterEditor::RosterEditor(const QHash<QString, QWidget*>& controls, SettingsFil
     }
     for (int i = 0; i < kSlots; ++i) {
         for (QLineEdit* box : {names_[i], passwords_[i]})
-            QObject::connect(box, &QLineEdit::textChanged, save_, [this] { save_->setEnabled(true); });
+            QObject::connect(box, &QLineEdit::textChanged, save_,
+                             [this] { save_->setEnabled(true); });
     }
     QObject::connect(save_, &QPushButton::clicked, save_, [this] { SaveRosterEditor(); });
 }
 
-QString RosterEditor::NameBoxName(int slot) {
-    return QStringLiteral("Text%1(1)").arg(slot + 2);
-}
+QString RosterEditor::NameBoxName(int slot) { return QStringLiteral("Text%1(1)").arg(slot + 2); }
 
 QString RosterEditor::PasswordBoxName(int slot) {
     return QStringLiteral("Text%1(2)").arg(slot + 2);

@@ -38,7 +38,8 @@ constexpr double kClientW = 3960, kClientH = 1695;
 // Table order is the focus order: Text1, Text2, Command2, Command1.
 const ControlSpec kForm5[] = {
     {"Frame1", ControlKind::Frame, QStringLiteral("修改登录密码"), 120, 120, 3735, 1455, nullptr},
-    {"Label1", ControlKind::AutoLabel, QStringLiteral("目前的密码："), 120, 360, 1080, 180, "Frame1"},
+    {"Label1", ControlKind::AutoLabel, QStringLiteral("目前的密码："), 120, 360, 1080, 180,
+     "Frame1"},
     {"Label2", ControlKind::AutoLabel, QStringLiteral("新密码："), 120, 960, 720, 180, "Frame1"},
     {"Text1", ControlKind::PasswordEdit, QString(), 1200, 240, 1335, 375, "Frame1"},
     {"Text2", ControlKind::PasswordEdit, QString(), 1200, 840, 1335, 375, "Frame1"},
@@ -55,25 +56,10 @@ W* Child(QWidget* window, const char* name) {
 
 CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(kCaption);
-    setWindowIcon(AppIcon());
-    setFont(SongTi(9));
-    setFixedSize(TwipsToPixels(kClientW), TwipsToPixels(kClientH));
-
-    BuildControls(this, kForm5);
-    auto* command1 = Child<QPushButton>(this, "Command1");
-    auto* command2 = Child<QPushButton>(this, "Command2");
-    // A dialog's buttons default to taking Enter; here only a click acts.
-    for (QPushButton* button : {command1, command2}) button->setAutoDefault(false);
-    command2->setEnabled(false);
-    // An asterisk per character: the style's round mask is so wide that ten characters
-    // would not all show in the roster's boxes.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        if (edit->echoMode() == QLineEdit::Password)
-            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    const QHash<QString, QWidget*> controls =
+        BuildPasswordWindow(this, QStringLiteral("Form5"), kCaption, kClientW, kClientH, kForm5);
+    auto* command1 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
+    auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
 
     connect(command1, &QPushButton::clicked, this, [this] {
         VerifyInFrame(
@@ -91,7 +77,28 @@ CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* 
                 if (previous == LoginState::Cashier && current != LoginState::Cashier) close();
             });
 
-    Child<QLineEdit>(this, "Text1")->setFocus();
+    controls.value(QStringLiteral("Text1"))->setFocus();
+}
+
+QHash<QString, QWidget*> CashierPasswordDialog::BuildPasswordWindow(
+    QDialog* window, const QString& name, const QString& caption, double w, double h,
+    std::span<const ControlSpec> controls) {
+    window->setObjectName(name);
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(caption);
+    window->setWindowIcon(AppIcon());
+    window->setFont(SongTi(9));
+    window->setFixedSize(TwipsToPixels(w), TwipsToPixels(h));
+
+    QHash<QString, QWidget*> built = BuildControls(window, controls);
+    // A dialog's buttons default to taking Enter.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(false);
+    // The style's round mask is so wide that ten characters would not all show in the
+    // roster's boxes.
+    window->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    built.value(QStringLiteral("Command2"))->setEnabled(false);
+    return built;
 }
 
 void CashierPasswordDialog::VerifyInFrame(QWidget* window,

@@ -5,12 +5,15 @@
 // password about to be stored live here once, for both windows.
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 #include "Services.h"
 
 class Prompter;
+struct ControlSpec;
 
 class CashierPasswordDialog : public QDialog {
     Q_OBJECT
@@ -35,6 +38,13 @@ public:
     // form short enough to be read back whole (else the account could never log in
     // again). Shows one message for the first rule broken, before anything is written.
     static bool PasswordsStorable(const QStringList& passwords, Prompter& prompts);
+
+    // The window part both password windows share: a fixed single border with a close box
+    // only, the program's icon, a client area of w x h twips, the controls of the table;
+    // buttons act on clicks only (not on Enter), masks are asterisks, Command2 is disabled.
+    static QHash<QString, QWidget*> BuildPasswordWindow(QDialog* window, const QString& name,
+                                                        const QString& caption, double w, double h,
+                                                        std::span<const ControlSpec> controls);
 
     // The message of the second rule, the same wherever a password is stored.
     static QString StoredFormTooLongMessage();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QtTest>
 
 #include "AdminHall.h"
@@ -51,7 +52,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     QVERIFY(!dialog.windowIcon().isNull());
     QCOMPARE(dialog.size(), QSize(432, 344));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // The loading changed boxes of both grids; the save buttons are disabled all the same.
     QCOMPARE(Edit(&dialog, QStringLiteral("Text3(1)"))->text(), QStringLiteral("张三"));
     QCOMPARE(Edit(&dialog, QStringLiteral("Text8(0)"))->text(), QStringLiteral("6"));
@@ -64,7 +66,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
 
     QStringList expected = {"Text1", "Command1", "Text2", "Command2", "Command3"};
     for (int array = 3; array <= 7; ++array)
-        expected << QStringLiteral("Text%1(1)").arg(array) << QStringLiteral("Text%1(2)").arg(array);
+        expected << QStringLiteral("Text%1(1)").arg(array)
+                 << QStringLiteral("Text%1(2)").arg(array);
     for (int box = 0; box <= 9; ++box) expected << QStringLiteral("Text8(%1)").arg(box);
     expected << QStringLiteral("Command4");
     QStringList order;
@@ -92,11 +95,16 @@ void TestAdminSettingsDialog::verification_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("verified");
 
-    QTest::newRow("right password") << true << "888" << "888" << true;
-    QTest::newRow("wrong password") << true << "888" << "88" << false;
-    QTest::newRow("letter case counts") << true << "Abc" << "abc" << false;
-    QTest::newRow("no file, an entry") << false << "" << "888" << false;
-    QTest::newRow("no file, empty entry") << false << "" << "" << true;
+    QTest::newRow("right password") << true << "888"
+                                    << "888" << true;
+    QTest::newRow("wrong password") << true << "888"
+                                    << "88" << false;
+    QTest::newRow("letter case counts") << true << "Abc"
+                                        << "abc" << false;
+    QTest::newRow("no file, an entry") << false << ""
+                                       << "888" << false;
+    QTest::newRow("no file, empty entry") << false << ""
+                                          << "" << true;
     QTest::newRow("255 characters against an empty password")
         << true << "" << QString(255, QLatin1Char('8')) << false;
 }
@@ -108,7 +116,8 @@ void TestAdminSettingsDialog::verification() {
     QFETCH(bool, verified);
     AdminHall hall;
     if (withFile)
-        hall.settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, EncodePassword(stored));
+        hall.settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
+                                   EncodePassword(stored));
     AdminSettingsDialog dialog(hall.Shared());
 
     Verify(&dialog, entry);
@@ -237,14 +246,16 @@ void TestAdminSettingsDialog::showingAgainKeepsEdits() {
     hall.settings.WriteFirstRunValues(QStringLiteral("888"));
     const Services services = hall.Shared();
     QPointer<AdminSettingsDialog> slot;
-    AdminSettingsDialog* first = ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
+    AdminSettingsDialog* first =
+        ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
     Verify(first, QStringLiteral("888"));
     Edit(first, QStringLiteral("Text4(1)"))->setText(QStringLiteral("李四"));
     Edit(first, QStringLiteral("Text8(5)"))->setText(QStringLiteral("15"));
     // The file changes meanwhile; an open dialog is not loaded again.
     hall.settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("9"));
 
-    AdminSettingsDialog* second = ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
+    AdminSettingsDialog* second =
+        ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
 
     QCOMPARE(second, first);
     QCOMPARE(Button(second, QStringLiteral("Command1"))->text(), QStringLiteral("已验证"));
@@ -261,10 +272,12 @@ void TestAdminSettingsDialog::showingAgainKeepsEdits() {
 void TestAdminSettingsDialog::textsFit() {
     AdminHall hall;
     hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(2), QStringLiteral("李四"));
+    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(2),
+                               QStringLiteral("李四"));
     hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(2),
                                EncodePassword(QStringLiteral("1234567890")));
-    hall.settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(10), QStringLiteral("120"));
+    hall.settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(10),
+                               QStringLiteral("120"));
     AdminSettingsDialog dialog(hall.Shared());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -273,6 +286,14 @@ void TestAdminSettingsDialog::textsFit() {
                  qPrintable(w->objectName()));
         if (auto* button = qobject_cast<QPushButton*>(w))
             QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+        // Ten characters, the most a password may have, show whole in their mask.
+        if (auto* edit = qobject_cast<QLineEdit*>(w);
+            edit && edit->echoMode() == QLineEdit::Password) {
+            const QChar mask(
+                edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(QString(10, mask)) < edit->width() - 6,
+                     qPrintable(w->objectName()));
+        }
         if (auto* label = qobject_cast<QLabel*>(w))
             QVERIFY2(label->sizeHint().width() <= label->width() &&
                          label->sizeHint().height() <= label->height() + 2,

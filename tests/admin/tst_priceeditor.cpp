@@ -19,7 +19,6 @@ QLineEdit* PriceBox(QWidget* dialog, int table) {
 }
 QPushButton* Save(QWidget* dialog) { return Button(dialog, QStringLiteral("Command4")); }
 
-
 // The price a board started now would take for table n.
 QString PriceAtNextStart(const SettingsFile& settings, int table) {
     ManualClock clock;
@@ -65,11 +64,16 @@ void TestPriceEditor::firstRunFile() {
 void TestPriceEditor::savedAsTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("1000") << "1000" << "100";
-    QTest::newRow("7.5") << "7.5" << "7.5";
-    QTest::newRow("not a number") << "abc" << "abc";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks kept inside") << "1 2" << "1 2";
+    QTest::newRow("1000") << "1000"
+                          << "100";
+    QTest::newRow("7.5") << "7.5"
+                         << "7.5";
+    QTest::newRow("not a number") << "abc"
+                                  << "abc";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks kept inside") << "1 2"
+                                        << "1 2";
 }
 
 void TestPriceEditor::savedAsTyped() {

@@ -21,7 +21,6 @@ QLineEdit* PasswordBox(QWidget* dialog, int slot) {
 }
 QPushButton* Save(QWidget* dialog) { return Button(dialog, QStringLiteral("Command3")); }
 
-
 QByteArray CashierSection(const QList<std::pair<QString, QString>>& accounts) {
     QString text = QStringLiteral("[Cashier]\r\n");
     for (int i = 0; i < accounts.size(); ++i) {
@@ -64,8 +63,8 @@ void TestRosterEditor::firstRunFile() {
 
     QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
     // The ten writes in their order: the keys the first run lacks follow slot by slot.
-    QVERIFY(hall.dir.SettingsBytes().endsWith(CashierSection(
-        {{"张三", "888"}, {"李四", ""}, {"", ""}, {"", ""}, {"", ""}})));
+    QVERIFY(hall.dir.SettingsBytes().endsWith(
+        CashierSection({{"张三", "888"}, {"李四", ""}, {"", ""}, {"", ""}, {"", ""}})));
     QVERIFY(Save(&dialog)->isEnabled());
     AdminSettingsDialog reopened(hall.Shared());
     QCOMPARE(NameBox(&reopened, 2)->text(), QStringLiteral("李四"));
@@ -77,7 +76,8 @@ void TestRosterEditor::slotWithoutNameKeepsPassword() {
     const QList<std::pair<QString, QString>> accounts = {
         {"张三", "888"}, {"", "secret"}, {"王五", "w5"}, {"", ""}, {"", ""}};
     for (int i = 0; i < accounts.size(); ++i) {
-        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1), accounts[i].first);
+        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
+                                   accounts[i].first);
         hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
                                    EncodePassword(accounts[i].second));
     }
@@ -108,7 +108,8 @@ void TestRosterEditor::longNameSavedWholeShownCut() {
     Save(&reopened)->setEnabled(true);
     hall.prompts.yesNo.enqueue(true);
     Save(&reopened)->click();
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name.left(19))));
+    QVERIFY(
+        hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name.left(19))));
 }
 
 void TestRosterEditor::testsBeforeQuestion_data() {
@@ -125,8 +126,8 @@ void TestRosterEditor::testsBeforeQuestion_data() {
         << QStringList{"a", "b", "c", "d", "一二三四五六七八九十"} << tooManyDoubleByte;
     QTest::newRow("the length test comes first")
         << QStringList{"啊啊啊啊啊啊", "b", "c", "abcdefghijk", "e"} << tooLong;
-    QTest::newRow("five Chinese characters fit") << QStringList{"啊啊啊啊啊", "", "", "", ""}
-                                                 << QString();
+    QTest::newRow("five Chinese characters fit")
+        << QStringList{"啊啊啊啊啊", "", "", "", ""} << QString();
 }
 
 void TestRosterEditor::testsBeforeQuestion() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 #include "CashierPasswordDialog.h"
@@ -142,23 +143,26 @@ void TestCashierPasswordDialog::verification_data() {
 
     const Slot zhang{QStringLiteral("张三"), QStringLiteral("abc")};
     const Slot li{QStringLiteral("李四"), QStringLiteral("xyz")};
-    QTest::newRow("own password") << QList<Slot>{zhang, li} << "李四" << "xyz" << true;
-    QTest::newRow("wrong password") << QList<Slot>{zhang, li} << "李四" << "xy" << false;
-    QTest::newRow("letter case counts") << QList<Slot>{zhang, li} << "李四" << "XYZ" << false;
-    QTest::newRow("only another name's password")
-        << QList<Slot>{zhang, li} << "李四" << "abc" << false;
+    QTest::newRow("own password") << QList<Slot>{zhang, li} << "李四"
+                                  << "xyz" << true;
+    QTest::newRow("wrong password") << QList<Slot>{zhang, li} << "李四"
+                                    << "xy" << false;
+    QTest::newRow("letter case counts") << QList<Slot>{zhang, li} << "李四"
+                                        << "XYZ" << false;
+    QTest::newRow("only another name's password") << QList<Slot>{zhang, li} << "李四"
+                                                  << "abc" << false;
     QTest::newRow("same password, other name first")
-        << QList<Slot>{{QStringLiteral("王五"), QStringLiteral("xyz")}, li} << "李四" << "xyz"
-        << true;
-    QTest::newRow("slot without a name") << QList<Slot>{zhang, {QString(), QStringLiteral("q")}}
-                                         << "" << "q" << true;
+        << QList<Slot>{{QStringLiteral("王五"), QStringLiteral("xyz")}, li} << "李四"
+        << "xyz" << true;
+    QTest::newRow("slot without a name")
+        << QList<Slot>{zhang, {QString(), QStringLiteral("q")}} << ""
+        << "q" << true;
     // Beyond the stored form's range: a wrong password, never the empty stored form that
     // the empty slot holds.
     QTest::newRow("255 characters against an empty slot")
         << QList<Slot>{zhang, {QString(), QString()}} << "" << QString(255, QLatin1Char('a'))
         << false;
-    QTest::newRow("300 characters") << QList<Slot>{zhang} << "张三" << QString(300, u'啊')
-                                    << false;
+    QTest::newRow("300 characters") << QList<Slot>{zhang} << "张三" << QString(300, u'啊') << false;
 }
 
 void TestCashierPasswordDialog::verification() {
@@ -263,10 +267,11 @@ void TestCashierPasswordDialog::changeRewritesLowestSlotWithName_data() {
     QTest::addColumn<int>("rewritten");
 
     QTest::newRow("verified at slot 4, slot 2 carries the name")
-        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"王五", "c"}, {"李四", "d"}} << "李四" << "d"
-        << 2;
+        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"王五", "c"}, {"李四", "d"}} << "李四"
+        << "d" << 2;
     QTest::newRow("empty name, first empty slot")
-        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"", "c"}, {"", "d"}} << "" << "d" << 3;
+        << QList<Slot>{{"张三", "a"}, {"李四", "b"}, {"", "c"}, {"", "d"}} << ""
+        << "d" << 3;
 }
 
 void TestCashierPasswordDialog::changeRewritesLowestSlotWithName() {
@@ -297,7 +302,8 @@ void TestCashierPasswordDialog::changeWithoutSlotShowsNothing() {
     CashierPasswordDialog dialog(hall.Shared());
     Verify(&dialog, QStringLiteral("abc"));
     // The administrator renamed the slot in the meantime.
-    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("赵六"));
+    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1),
+                               QStringLiteral("赵六"));
     hall.prompts.asked.clear();
     const QByteArray before = hall.dir.SettingsBytes();
 
@@ -337,7 +343,8 @@ void TestCashierPasswordDialog::logoutClosesDialog_data() {
 
 void TestCashierPasswordDialog::logoutClosesDialog() {
     QFETCH(bool, verified);
-    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}, {QStringLiteral("李四"), QStringLiteral("xyz")}});
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")},
+               {QStringLiteral("李四"), QStringLiteral("xyz")}});
     hall.login.LogInCashier(QStringLiteral("张三"));
     const Services services = hall.Shared();
     QPointer<CashierPasswordDialog> slot;
@@ -389,6 +396,14 @@ void TestCashierPasswordDialog::textsFit() {
                  qPrintable(w->objectName()));
         if (auto* button = qobject_cast<QPushButton*>(w))
             QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+        // Ten characters, the most a password may have, show whole in their mask.
+        if (auto* edit = qobject_cast<QLineEdit*>(w);
+            edit && edit->echoMode() == QLineEdit::Password) {
+            const QChar mask(
+                edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(QString(10, mask)) < edit->width() - 6,
+                     qPrintable(w->objectName()));
+        }
         if (auto* label = qobject_cast<QLabel*>(w))
             QVERIFY(label->sizeHint().width() <= label->width());
     }
