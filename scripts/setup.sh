@@ -37,3 +37,27 @@ qinvar_build() {
   cmake -S "$QINVAR_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
+
+# Sanitizer settings for a run of the suite in build-asan. LeakSanitizer reports what the
+# suppressions file in tests/ does not name as a library's own; UndefinedBehaviorSanitizer
+# stops at its first report.
+qinvar_sanitizer_env() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$QINVAR_ROOT/tests/lsan.supp:print_suppressions=0
+}
+
+# True when clang can build libFuzzer targets here.
+qinvar_have_fuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+    clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1
+}
+
+# The fuzz targets only, in a clang build folder of their own; the rest of that folder's
+# targets are not built.
+qinvar_build_fuzz() {
+  local dir=$1; shift
+  CC=clang CXX=clang++ cmake -S "$QINVAR_ROOT" -B "$dir" -DQINVAR_FUZZ=ON "$@" >/dev/null
+  cmake --build "$dir" --target fuzz -j "$(nproc)"
+}
