@@ -126,6 +126,10 @@ private slots:
         QCOMPARE(prompter.Messages(), messages);
         QCOMPARE(prompter.asked.size(), promptsShown);
         QCOMPARE(changes.size(), start == end ? 0 : 1);
+        if (start != end) {
+            QCOMPARE(changes.first().at(0).value<LoginState>(), start);
+            QCOMPARE(changes.first().at(1).value<LoginState>(), end);
+        }
         if (end != LoginState::Cashier) QVERIFY(status.CashierName().isEmpty());
     }
 
