@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTest>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <array>
@@ -64,6 +64,24 @@ bool WriteCensus(const QWidget& window, const QString& path) {
             << text << '\n';
     }
     return true;
+}
+
+// A left click as the window system delivers it, through the window's event filters.
+void Click(QWidget* widget) {
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
@@ -197,7 +215,7 @@ int main(int argc, char** argv) {
             FirstPaint shown(QStringLiteral("Form2"));
             QElapsedTimer t;
             t.start();
-            QTest::mouseClick(picture, Qt::LeftButton);
+            Click(picture);
             QDialog* dialog = window.CheckoutWindow();
             if (!dialog) return 4;
             QEventLoop wait;
@@ -205,7 +223,7 @@ int main(int argc, char** argv) {
             wait.exec();
             times << double(t.nsecsElapsed()) / 1e6;
             dialog->close();
-            QTest::qWait(30);
+            Wait(30);
         }
         Result(QStringLiteral("click.first_ms"), times.first());
         Result(QStringLiteral("click.median_ms"), Median(times.mid(1)));

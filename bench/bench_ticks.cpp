@@ -4,7 +4,7 @@
 // Each tick's error is its real arrival minus opening + k * minute; the drift is where
 // the last tick of the day stands against where it should, in milliseconds.
 //
-// bench_ticks [factor=1000] [minutes=1440] [tables=10] [stall minutes=2.5]
+// bench_ticks [factor=1000] [minutes=1440] [tables=10] [stall minutes=2.5] [key=ticks]
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -30,11 +30,14 @@ struct Summary {
     int Delivered = 0;
     int Expected = 0;
     double DriftMs = 0;           // last tick against opening + k * minute
+    double WorstMinute = 0;       // minute of the day of the worst tick
+    int Over1Ms = 0;              // ticks more than 1 ms off
 };
 
 Summary Summarise(const QList<Series>& all, double minuteNs, qint64 stallFrom, qint64 stallTo,
                   qint64 endNs) {
     Summary s;
+    double worst = -1;
     for (const Series& t : all) {
         s.Expected += int((endNs - t.StartNs) / qint64(minuteNs));
         s.Delivered += int(std::count_if(t.TickNs.begin(), t.TickNs.end(),
@@ -46,7 +49,13 @@ Summary Summarise(const QList<Series>& all, double minuteNs, qint64 stallFrom, q
                 ++s.Owed;
                 continue;
             }
-            s.Errors << (double(t.TickNs[k]) - ideal) / 1e6;
+            const double error = (double(t.TickNs[k]) - ideal) / 1e6;
+            if (std::abs(error) > worst) {
+                worst = std::abs(error);
+                s.WorstMinute = double(k + 1);
+            }
+            if (std::abs(error) > 1) ++s.Over1Ms;
+            s.Errors << error;
         }
         const auto last = std::upper_bound(t.TickNs.begin(), t.TickNs.end(), endNs);
         if (last != t.TickNs.begin()) {
@@ -62,6 +71,8 @@ void Report(const QString& name, const Summary& s, double minuteMs) {
     Result(name + QStringLiteral(".error_median_ms"), Median(s.Errors));
     Result(name + QStringLiteral(".error_p99_ms"), Percentile(s.Errors, 0.99));
     Result(name + QStringLiteral(".error_max_ms"), MaxAbs(s.Errors));
+    Result(name + QStringLiteral(".worst_tick_minute"), s.WorstMinute);
+    Result(name + QStringLiteral(".ticks_over_1ms"), s.Over1Ms);
     Result(name + QStringLiteral(".ticks_expected"), s.Expected);
     Result(name + QStringLiteral(".ticks_delivered"), s.Delivered);
     Result(name + QStringLiteral(".ticks_owed_by_stall"), s.Owed);
@@ -78,6 +89,7 @@ int main(int argc, char** argv) {
     const int minutes = args.size() > 2 ? args[2].toInt() : 1440;
     const int tables = std::clamp(args.size() > 3 ? args[3].toInt() : 10, 1, 10);
     const double stallMinutes = args.size() > 4 ? args[4].toDouble() : 2.5;
+    const QString prefix = args.size() > 5 ? args[5] : QStringLiteral("ticks");
     const double minuteNs = double(TableBoard::kMinuteMs) * 1e6 / double(factor);
 
     ScaledClock clock(factor);
@@ -134,18 +146,18 @@ int main(int argc, char** argv) {
     // Real-time counts from the boot clock; the boot-time offset of the board's series is
     // that of SystemClock, which is CLOCK_BOOTTIME in milliseconds.
     const qint64 stallTo = stallFrom + stallNs;
-    Result(QStringLiteral("ticks.factor"), double(factor));
-    Result(QStringLiteral("ticks.minute_real_ms"), minuteNs / 1e6);
+    Result(prefix + QStringLiteral(".factor"), double(factor));
+    Result(prefix + QStringLiteral(".minute_real_ms"), minuteNs / 1e6);
     const double minuteMs = minuteNs / 1e6;
-    Report(QStringLiteral("ticks.board"),
+    Report(prefix + QStringLiteral(".board"),
            Summarise(boardTicks, minuteNs, stallFrom, stallTo, endNs), minuteMs);
-    Report(QStringLiteral("ticks.qtimer"),
+    Report(prefix + QStringLiteral(".qtimer"),
            Summarise(timerTicks, minuteNs, stallFrom, stallTo, endNs), minuteMs);
     // The first half of the day, before the stall: the timers' own accuracy.
-    Report(QStringLiteral("ticks.board.before_stall"),
+    Report(prefix + QStringLiteral(".board.before_stall"),
            Summarise(boardTicks, minuteNs, stallFrom, stallTo, stallFrom), minuteMs);
-    Report(QStringLiteral("ticks.qtimer.before_stall"),
+    Report(prefix + QStringLiteral(".qtimer.before_stall"),
            Summarise(timerTicks, minuteNs, stallFrom, stallTo, stallFrom), minuteMs);
-    Result(QStringLiteral("ticks.board.waker_firings"), waker->Firings());
+    Result(prefix + QStringLiteral(".board.waker_firings"), waker->Firings());
     return 0;
 }

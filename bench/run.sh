@@ -42,7 +42,12 @@ echo "测量中：唤醒次数（${seconds} 秒）和一天的计时（压缩）
   "$b/bench_launch" wakeups open "$seconds" "$b/bench_program" "$hall" open "$seconds" &
   "$b/bench_launch" wakeups qtimer "$seconds" "$b/bench_program" "$hall" qtimer "$seconds" &
   "$b/bench_launch" wakeups bare "$seconds" "$b/bench_bare" "$work/census.txt" idle &
-  "$b/bench_ticks" 1000 1440 10 2.5 &
+  "$b/bench_ticks" 1000 1440 10 2.5 ticks &
+  # The same day at real-time priority, where allowed: what is left is the program's own
+  # share of the error, without the other processes of the machine.
+  if chrt -f 10 true 2>/dev/null; then
+    chrt -f 10 "$b/bench_ticks" 1000 1440 10 2.5 ticks_rt &
+  fi
   wait
 } >>"$results"
 
@@ -78,6 +83,11 @@ awk -v seconds="$seconds" '
       f(v["ticks.board.before_stall.error_median_ms"], 2), f(v["ticks.board.before_stall.error_p99_ms"], 2), f(v["ticks.board.before_stall.error_max_ms"], 2),
       f(v["ticks.qtimer.before_stall.error_median_ms"], 2), f(v["ticks.qtimer.before_stall.error_p99_ms"], 2), f(v["ticks.qtimer.before_stall.error_max_ms"], 2),
       verdict(v["ticks.board.before_stall.error_max_ms"] < 5)
+    if ("ticks_rt.board.error_max_ms" in v)
+      printf "| same day at real-time priority (the machine'"'"'s other load kept out) | %s / %s / %s ms | plain QTimer %s / %s / %s ms | < 5 ms | %s |\n",
+        f(v["ticks_rt.board.error_median_ms"], 2), f(v["ticks_rt.board.error_p99_ms"], 2), f(v["ticks_rt.board.error_max_ms"], 2),
+        f(v["ticks_rt.qtimer.error_median_ms"], 2), f(v["ticks_rt.qtimer.error_p99_ms"], 2), f(v["ticks_rt.qtimer.error_max_ms"], 2),
+        verdict(v["ticks_rt.board.error_max_ms"] < 5)
     printf "| cumulative drift at the end of the day | %s ms (%s min) | plain QTimer %s ms (%s min) | none | %s |\n",
       f(v["ticks.board.drift_ms"], 2), f(v["ticks.board.drift_minutes"], 3), f(v["ticks.qtimer.drift_ms"], 1), f(v["ticks.qtimer.drift_minutes"], 2),
       verdict(v["ticks.board.drift_minutes"] < 0.05)
