@@ -34,6 +34,9 @@
 #ifdef HAVE_QINVAR_ADMIN
 #include "AdminSettingsDialog.h"
 #endif
+#ifdef HAVE_QINVAR_UI
+#include "FirstStart.h"
+#endif
 
 namespace {
 
@@ -107,6 +110,8 @@ private slots:
     void fullDiskSimulated();
     void createdFileIsPrivate();
     void unreadableFileMeansNoLogin();
+    void firstStartTellsTheOperator_data();
+    void firstStartTellsTheOperator();
     void cashierPasswordChangeReportsFailure();
     void adminPasswordChangeReportsFailure();
 };
@@ -341,8 +346,9 @@ void TestSettingsFaults::fullDiskSimulated() {
 }
 
 void TestSettingsFaults::createdFileIsPrivate() {
-    // The file holds the stored passwords: a file the program creates is its owner's only.
-    TestFolder hall;
+    // The file holds the stored passwords: a file (and a set folder) the program creates is
+    // its owner's only.
+    TestFolder hall(false, true);
     const mode_t oldMask = ::umask(0);
     SettingsFile settings(hall.Folder());
     const bool created = settings.EnsureSettingsFile(QStringLiteral("abc"));
@@ -351,6 +357,8 @@ void TestSettingsFaults::createdFileIsPrivate() {
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(hall.Folder().SettingsFilePath()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QCOMPARE(::stat(QFile::encodeName(hall.Folder().SettingsFolder()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0700));
     // A rewrite keeps the mode.
     QVERIFY(settings.WriteSetting(kCashier, Name(2), QStringLiteral("李四")));
     QCOMPARE(::stat(QFile::encodeName(hall.Folder().SettingsFilePath()).constData(), &st), 0);
@@ -368,6 +376,43 @@ void TestSettingsFaults::unreadableFileMeansNoLogin() {
     login.CashierButtonClicked();
     QCOMPARE(status.State(), LoginState::NotLoggedIn);
     QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("错误: 密码错误！")});
+}
+
+void TestSettingsFaults::firstStartTellsTheOperator_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("set is a file") << "set is a file";
+    QTest::newRow("set.ini is a folder") << "set.ini is a folder";
+    QTest::newRow("set folder immutable") << "set folder immutable";
+    QTest::newRow("program folder immutable") << "program folder immutable";
+}
+
+void TestSettingsFaults::firstStartTellsTheOperator() {
+    // Where no settings file can be made the first start says so, rather than opening a
+    // program nobody can log in to without a word.
+#ifndef HAVE_QINVAR_UI
+    QSKIP("the first start is not built");
+#else
+    QFETCH(QString, fault);
+    TestFolder hall(false, true);
+    ImmutableFlag flag;
+    const ProgramFolder folder = hall.Folder();
+    if (fault == u"set is a file") {
+        WriteBytes(folder.SettingsFolder(), "x");
+    } else if (fault == u"set.ini is a folder") {
+        QVERIFY(QDir().mkpath(folder.SettingsFilePath()));
+    } else if (fault == u"set folder immutable") {
+        QVERIFY(QDir().mkpath(folder.SettingsFolder()));
+        if (!flag.Set(folder.SettingsFolder())) QSKIP("the file system has no immutable flag");
+    } else if (!flag.Set(hall.Path())) {
+        QSKIP("the file system has no immutable flag");
+    }
+    SettingsFile settings(folder);
+    ScriptedPrompter prompts;
+    prompts.passwords << QStringLiteral("abc") << QStringLiteral("abc");
+    QVERIFY(!FirstStart(settings, prompts).Run());
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY(prompts.Messages().first().startsWith(QStringLiteral("错误: ")));
+#endif
 }
 
 void TestSettingsFaults::cashierPasswordChangeReportsFailure() {
