@@ -2,7 +2,11 @@
 // records get their last chance to reach a file before the program ends.
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include "AppIcon.h"
 #include "Clock.h"
@@ -17,8 +21,34 @@
 #include "TableBoard.h"
 #include "Waker.h"
 
+namespace {
+
+// A desktop session that ends, or a terminal's Ctrl+C, ends the program the ordinary way,
+// so kept checkout records still get their last chance. The signals are blocked before
+// any thread starts and read from a descriptor in the event loop.
+int BlockEndSignals() {
+    sigset_t endSet;
+    sigemptyset(&endSet);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&endSet, s);
+    if (pthread_sigmask(SIG_BLOCK, &endSet, nullptr) != 0) return -1;
+    return signalfd(-1, &endSet, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const int endSignals = BlockEndSignals();
     QApplication app(argc, argv);
+    if (endSignals >= 0) {
+        auto* notifier = new QSocketNotifier(endSignals, QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals] {
+            signalfd_siginfo info;
+            while (read(endSignals, &info, sizeof info) == sizeof info) {
+            }
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+    }
     QApplication::setApplicationName(QStringLiteral("qinvar"));
     QApplication::setApplicationVersion(QStringLiteral("5.8"));
     InstallDefaultFont();
