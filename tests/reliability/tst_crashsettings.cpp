@@ -19,6 +19,10 @@ class TestCrashSettings : public QObject {
     Q_OBJECT
 private slots:
     void killedWriterLeavesOldOrNewFile();
+    void killsLeaveNoStaleCopies();
+
+private:
+    QStringList leftBehind_;  // files beside set.ini after the kills
 };
 
 namespace {
@@ -82,11 +86,19 @@ void TestCrashSettings::killedWriterLeavesOldOrNewFile() {
         current = now;
     }
 
-    const QStringList left = QDir(hall.Folder().SettingsFolder())
-                                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    leftBehind_ = QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    leftBehind_.removeOne(QStringLiteral("set.ini"));
     qInfo("%d kills: %d before the first write finished, %d between a finished write and its report; "
-          "%lld files in the set folder afterwards",
-          kKills, beforeAny, midWrite, static_cast<long long>(left.size()));
+          "%lld other files in the set folder afterwards",
+          kKills, beforeAny, midWrite, static_cast<long long>(leftBehind_.size()));
+}
+
+void TestCrashSettings::killsLeaveNoStaleCopies() {
+    // A write cut short may leave its temporary copy, and each copy holds the stored
+    // passwords; they must not pile up beside the settings file.
+    QVERIFY2(leftBehind_.size() <= 1,
+             qPrintable(QStringLiteral("%1 temporary copies left beside set.ini, e.g. %2")
+                            .arg(leftBehind_.size()).arg(leftBehind_.value(0))));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSettings)
