@@ -13,7 +13,7 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 root="$dest/usr"
 id=org.qinvar.Qinvar
 
-for f in share/qinvar/bmp/1.bmp share/qinvar/bmp/2.bmp \
+for f in share/qinvar/bmp/1.bmp share/qinvar/bmp/2.bmp share/doc/qinvar/copyright \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
   [ -s "$root/$f" ] || bad "missing $f"
 done
