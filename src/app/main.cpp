@@ -10,6 +10,7 @@
 
 #include "AppIcon.h"
 #include "Clock.h"
+#include "DataFolders.h"
 #include "DayLog.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
@@ -54,7 +55,12 @@ int main(int argc, char** argv) {
     InstallDefaultFont();
     QApplication::setWindowIcon(AppIcon());
 
-    const ProgramFolder folder(QCoreApplication::applicationDirPath());
+    // The executable's folder when it is a hall folder (as in the build tree and a hall's
+    // own copy); a system install keeps each user's files in a private data folder.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const ProgramFolder folder = DataFolders::Decide(
+        exeDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        DataFolders::InstalledDataDirFor(exeDir));
     SystemClock clock;
     SettingsFile settings(folder);
     TableBoard board(clock, new BootTimeWaker);
