@@ -14,7 +14,7 @@ if [ -z "${QINVAR_BENCH_IN_XVFB:-}" ]; then
   source "$QINVAR_ROOT/scripts/setup.sh"
   qinvar_install_packages
   cmake -S "$QINVAR_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target bench qinvar -j "$(nproc)" >/dev/null
+  cmake --build "$build" --target bench -j "$(nproc)" >/dev/null
   export QINVAR_BENCH_IN_XVFB=1
   exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
 fi
