@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Gbk.h"
 #include "IniText.h"
@@ -40,35 +40,46 @@ void SyncFolder(const QString& filePath) {
     ::close(fd);
 }
 
-// Replaces the whole file: a temporary file beside it is written, flushed to disk and
-// renamed over it, so a crash or a full disk leaves the old file whole. A symbolic link is
-// written through to its target. A file created here is readable by its owner only, as it
-// holds the stored passwords; an existing file keeps its permissions and, where the
-// system allows it (an administrator running the program), its owner and group.
+// Replaces the whole file: a temporary copy beside it is written, flushed to disk and
+// renamed over it, so a crash or a full disk leaves the old file whole. The copy has one
+// fixed name, so a write cut short by a crash leaves at most one stale copy, which the
+// next write replaces (each copy holds the stored passwords, so they must not pile up).
+// A symbolic link is written through to its target. A file created here is readable by
+// its owner only; an existing file keeps its permissions and, where the system allows it
+// (an administrator running the program), its owner and group.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
+    const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
+    const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
+    const QByteArray temporary = target + ".tmp";
+
     struct stat old {};
-    const bool keepOwner = !creating && ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    // Unbuffered, because a buffered QSaveFile commits a file cut short when the disk
-    // fills during its final flush; written straight through, a short write shows here.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    if (creating && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
+    const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
+    const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+
+    // O_NOFOLLOW: a link planted under the copy's name must not redirect the write.
+    const int fd = ::open(temporary.constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0;
+    if (ok && hadFile) {
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+    }
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
     }
-    struct stat now {};
-    if (keepOwner && ::fstat(file.handle(), &now) == 0 &&
-        (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-        // On the open temporary file, never by name, so no link can redirect it.
-        [[maybe_unused]] const int ignored = ::fchown(file.handle(), old.st_uid, old.st_gid);
-    }
-    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
-    const QString written = QFileInfo(path).canonicalFilePath();
-    SyncFolder(written.isEmpty() ? path : written);
+    SyncFolder(QFile::decodeName(target));
     return true;
 }
 
@@ -76,7 +87,8 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
 
 SettingsFile::SettingsFile(ProgramFolder folder) : folder_(std::move(folder)) {}
 
-bool SettingsFile::Exists() const { return QFileInfo::exists(folder_.SettingsFilePath()); }
+// A folder or anything else in the file's place is no settings file.
+bool SettingsFile::Exists() const { return QFileInfo(folder_.SettingsFilePath()).isFile(); }
 
 QString SettingsFile::ReadSetting(const QString& section, const QString& key,
                                   int bufferBytes) const {
