@@ -5,16 +5,14 @@
 // is kept, reported with its text, and written in order once the fault is gone; at the
 // end what is still kept goes to the fallback file.
 
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-#include <csignal>
 
 #include "Clock.h"
 #include "DayLog.h"
 #include "Gbk.h"
+#include "FileSizeLimit.h"
 #include "ImmutableFlag.h"
 #include "SmallDisk.h"
 #include "TestFolder.h"
@@ -51,32 +49,6 @@ QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// RLIMIT_FSIZE stops a file growing past the given size, root included: a disk that is
-// full for this process. SIGXFSZ ignored, so write() returns short or fails with EFBIG.
-class SizeLimit {
-public:
-    void Set(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit now = old_;
-        now.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &now);
-        set_ = true;
-    }
-    void Clear() {
-        if (!set_) return;
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-        set_ = false;
-    }
-    ~SizeLimit() { Clear(); }
-
-private:
-    bool set_ = false;
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 struct Hall {
     TestFolder dir;
@@ -130,7 +102,7 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
     Hall hall;
     ImmutableFlag immutable;
     SmallDisk disk;
-    SizeLimit limit;
+    FileSizeLimit limit;
     const QString filler = hall.LogFolder() + QStringLiteral("/filler");
     QByteArray before;  // what the day file holds before the fault: it must stay so
 

@@ -5,16 +5,15 @@
 // reports failure and leaves the old file byte for byte; the password changes tell the
 // operator.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <csignal>
 
 #include "Gbk.h"
+#include "FileSizeLimit.h"
 #include "ImmutableFlag.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
@@ -65,27 +64,6 @@ void ExpectRefused(SettingsFile& settings, const QString& path, const QByteArray
     QVERIFY(!settings.WriteSetting(kDanJia, DanJia(9), QStringLiteral("5")));
     QCOMPARE(Bytes(path), before);
 }
-
-// RLIMIT_FSIZE makes every write past the given size fail, for root as for anyone: a
-// disk that is full for this process. SIGXFSZ is ignored so the write returns EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit now = old_;
-        now.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 }  // namespace
 
