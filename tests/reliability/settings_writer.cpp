@@ -1,6 +1,7 @@
 // Child of the settings kill test: rewrites one key of the settings file for ever, with a
 // value that depends on the round, and prints "ok <round>" after every write that
-// reported success. The parent kills it at a random moment and checks the file.
+// reported success ("failed <round>" otherwise). The parent kills it at a random moment
+// and checks the file.
 //
 // Usage: settings_writer <program folder>
 
@@ -15,9 +16,9 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     for (int round = 0;; ++round) {
-        if (!settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(round)))
-            return 1;
-        std::printf("ok %d\n", round);
+        const bool ok =
+            settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(round));
+        std::printf("%s %d\n", ok ? "ok" : "failed", round);
         std::fflush(stdout);
     }
 }

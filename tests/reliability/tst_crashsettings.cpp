@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -20,6 +21,7 @@ class TestCrashSettings : public QObject {
 private slots:
     void killedWriterLeavesOldOrNewFile();
     void killsLeaveNoStaleCopies();
+    void twoProgramsWritingAtOnce();
 
 private:
     QStringList leftBehind_;  // files beside set.ini after the kills
@@ -99,6 +101,39 @@ void TestCrashSettings::killsLeaveNoStaleCopies() {
     QVERIFY2(leftBehind_.size() <= 1,
              qPrintable(QStringLiteral("%1 temporary copies left beside set.ini, e.g. %2")
                             .arg(leftBehind_.size()).arg(leftBehind_.value(0))));
+}
+
+void TestCrashSettings::twoProgramsWritingAtOnce() {
+    // Nothing stops the program from being started twice on the same hall folder. Both then
+    // rewrite the file; whichever write lands last wins, but a reader never sees a file
+    // that is neither one whole version nor another.
+    TestFolder hall;
+    hall.WriteSettingsBytes(InitialFile());
+    TestFolder scratch;
+    QSet<QByteArray> whole{InitialFile()};
+    for (int round = 0; round < 4000; ++round) {
+        scratch.WriteSettingsBytes(InitialFile());
+        SettingsFile(scratch.Folder())
+            .WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(round));
+        whole << scratch.SettingsBytes();
+    }
+
+    int reads = 0;
+    int torn = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ChildProcess first(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
+        ChildProcess second(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
+        QVERIFY(first.WaitForLine("ready") && second.WaitForLine("ready"));
+        for (int i = 0; i < 200; ++i, ++reads) {
+            const QByteArray now = hall.SettingsBytes();
+            if (!whole.contains(now)) ++torn;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        first.Kill();
+        second.Kill();
+        if (!whole.contains(hall.SettingsBytes())) ++torn;
+    }
+    QVERIFY2(torn == 0, qPrintable(QStringLiteral("%1 of %2 reads found a torn settings file").arg(torn).arg(reads)));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSettings)
