@@ -20,6 +20,7 @@ class TestCrashDayLog : public QObject {
     Q_OBJECT
 private slots:
     void killedWriterLosesNoReportedRecord();
+    void twoProgramsAppendingAtOnce();
 };
 
 void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
@@ -76,6 +77,40 @@ void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
     QVERIFY(!QFile::exists(hall.Path() + QStringLiteral("/fallback.txt")));
     qInfo("%d kills, %d records reported and found whole, %d more written just before a kill",
           kKills, reported, unreportedButWritten);
+}
+
+void TestCrashDayLog::twoProgramsAppendingAtOnce() {
+    // Two programs on the same hall folder append to the same day file: their records may
+    // interleave, but each stays whole, and every record either reported is there.
+    TestFolder hall;
+    const ManualClock clock;
+    const QString dayFile =
+        hall.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
+    ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path()});
+    ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path()});
+    QVERIFY(first.WaitForLine("ready") && second.WaitForLine("ready"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int reported = ChildProcess::LastRound(first.Kill()) + 1 + ChildProcess::LastRound(second.Kill()) + 1;
+
+    QFile f(dayFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QByteArray head = Gbk::Encode(QStringLiteral("=====================结账======================"));
+    int records = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++records) {
+        const qsizetype next = bytes.indexOf(head, at + 1);
+        const QByteArray one = bytes.mid(at, next < 0 ? -1 : next - at);
+        const QString text = Gbk::Decode(one);
+        const int round = text.section(QStringLiteral("接收金额："), 1).section(QStringLiteral("\r\n"), 0, 0).toInt();
+        using namespace KillRounds;
+        const QByteArray want = Gbk::Encode(DayLog::BuildRecord(kOperator, TableNumber(round), kOpenTime,
+                                                                 clock.Now().time().toString(QStringLiteral("hh:mm:ss")),
+                                                                 Received(round), kDue));
+        QVERIFY2(one == want, qPrintable(QStringLiteral("record %1 is not whole").arg(records + 1)));
+        at = next < 0 ? bytes.size() : next;
+    }
+    QVERIFY(records >= reported && records <= reported + 2);
+    QVERIFY(reported > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCrashDayLog)
