@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "Gbk.h"
 #include "KillRounds.h"
 #include "SettingsFile.h"
 #include "TestFolder.h"
@@ -109,13 +110,13 @@ void TestCrashSettings::twoProgramsWritingAtOnce() {
     // that is neither one whole version nor another.
     TestFolder hall;
     hall.WriteSettingsBytes(InitialFile());
-    TestFolder scratch;
+    // Every whole version: the initial file with the value of some round in its Name1 line
+    // (a child writes a few hundred rounds in the time it runs).
     QSet<QByteArray> whole{InitialFile()};
-    for (int round = 0; round < 4000; ++round) {
-        scratch.WriteSettingsBytes(InitialFile());
-        SettingsFile(scratch.Folder())
-            .WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(round));
-        whole << scratch.SettingsBytes();
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = InitialFile();
+        bytes.replace("Name1=start", "Name1=" + Gbk::Encode(KillRounds::SettingsValue(round)));
+        whole << bytes;
     }
 
     int reads = 0;
