@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,29 @@ void SyncFolder(const QString& filePath) {
     ::fsync(fd);
     ::close(fd);
 }
+
+// Holds an exclusive lock on the settings folder for one read-modify-write, so two copies
+// of the program on one hall folder never interleave their rewrites (each would lose the
+// other's change, or both would write the one temporary copy at once). Readers take no
+// lock: they always see one whole file, old or new.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& filePath) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // Replaces the whole file: a temporary copy beside it is written, flushed to disk and
 // renamed over it, so a crash or a full disk leaves the old file whole. The copy has one
@@ -113,6 +137,8 @@ bool SettingsFile::WriteSetting(const QString& section, const QString& key, cons
     }
 
     const QString path = folder_.SettingsFilePath();
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const FolderLock lock(resolved.isEmpty() ? path : resolved);
     QByteArray bytes;
     const bool creating = !QFileInfo::exists(path);
     if (!creating) {
