@@ -12,8 +12,8 @@ jobs=$(nproc)
 failed=()
 
 # Sanitizers: a report of either ends the test that made it, so the suite fails.
-qinvar_build "$QINVAR_ROOT/build-asan" -DQINVAR_SANITIZE=ON
-if ! (cd "$QINVAR_ROOT/build-asan" && qinvar_sanitizer_env &&
+if ! (qinvar_build "$QINVAR_ROOT/build-asan" -DQINVAR_SANITIZE=ON &&
+      cd "$QINVAR_ROOT/build-asan" && qinvar_sanitizer_env &&
       QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"); then
   failed+=("sanitizer build (build-asan)")
 fi
