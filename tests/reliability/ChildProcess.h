@@ -4,6 +4,7 @@
 // is read afterwards. Plain posix_spawn rather than QProcess, so the kill lands within
 // microseconds of the chosen moment and no event loop runs in between.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -47,14 +49,23 @@ public:
 
     bool Started() const { return pid_ > 0 && out_ >= 0; }
 
-    // Reads until the child has printed the line (true) or closed its output (false).
-    bool WaitForLine(const QByteArray& line) {
+    // Reads until the child has printed the line (true), closed its output or let
+    // timeoutMs pass (false; -1 waits for ever).
+    bool WaitForLine(const QByteArray& line, int timeoutMs = -1) {
+        QElapsedTimer timer;
+        timer.start();
         while (true) {
             const qsizetype at = buffer_.indexOf(line + '\n');
             if (at == 0 || (at > 0 && buffer_[at - 1] == '\n')) return true;
+            const int left = timeoutMs < 0 ? -1 : int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+            pollfd p{out_, POLLIN, 0};
+            if (timeoutMs >= 0 && (left == 0 || ::poll(&p, 1, left) <= 0)) return false;
             if (!readSome()) return false;
         }
     }
+
+    // All the child printed so far.
+    QByteArray Output() const { return buffer_; }
 
     // The round of the last "ok <round>" line among lines, -1 when there is none.
     static int LastRound(const QList<QByteArray>& lines) {

@@ -1,18 +1,35 @@
 // Child of the settings kill test: rewrites one key of the settings file for ever, with a
 // value that depends on the round, and prints "ok <round>" after every write that
 // reported success ("failed <round>" otherwise). The parent kills it at a random moment
-// and checks the file.
+// and checks the file. With "read" first it reads one value, prints "read <value>" and
+// ends: a read that hangs or crashes shows as a missing line.
 //
-// Usage: settings_writer <program folder>
+// Usage: settings_writer [read] <program folder>
+
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "KillRounds.h"
+#include "SanitizerBuild.h"
 #include "SettingsFile.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    SettingsFile settings{ProgramFolder(QString::fromLocal8Bit(argv[1]))};
+    const bool readOnce = argc == 3 && std::strcmp(argv[1], "read") == 0;
+    if (argc != 2 && !readOnce) return 2;
+    SettingsFile settings{ProgramFolder(QString::fromLocal8Bit(argv[argc - 1]))};
+    if (readOnce) {
+#ifndef QINVAR_UNDER_ASAN
+        // A read that never ends (a device in the file's place) must not take the machine
+        // down with it: the child may use half a gigabyte, then its allocation fails.
+        const rlimit memory{512u << 20, 512u << 20};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
+        const QString value = settings.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), SettingsKeys::kNameBuffer);
+        std::printf("read %s\n", value.toUtf8().constData());
+        return 0;
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     for (int round = 0;; ++round) {

@@ -13,8 +13,10 @@
 #include <QtTest>
 
 #include "Gbk.h"
+#include "ChildProcess.h"
 #include "FileSizeLimit.h"
 #include "ImmutableFlag.h"
+#include "SanitizerBuild.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
@@ -80,6 +82,8 @@ private slots:
     void deletedWhileRunning();
     void rewrittenByAnotherProgram();
     void symbolicLinkIsWrittenThrough();
+    void notARegularFile_data();
+    void notARegularFile();
     void tenMegabyteFile();
     void binaryJunkWithNuls();
     void mixedLineEnds_data();
@@ -215,6 +219,41 @@ void TestSettingsFaults::symbolicLinkIsWrittenThrough() {
     QByteArray expected = kHallFile;
     expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")), Gbk::Encode(QStringLiteral("Name1=李四")));
     QCOMPARE(Bytes(shared), expected);
+}
+
+void TestSettingsFaults::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to a terminal-like device") << "null";
+}
+
+void TestSettingsFaults::notARegularFile() {
+    // Something that is no regular file in the file's place: a named pipe never yields a
+    // byte until someone writes to it, /dev/zero never ends. A read or a write must still
+    // come back at once, in a child so that a hang or a crash shows as a missing answer.
+    QFETCH(QString, kind);
+    TestFolder hall;
+    const QByteArray path = QFile::encodeName(hall.Folder().SettingsFilePath());
+    if (kind == u"fifo") QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    if (kind == u"zero") {
+#ifdef QINVAR_UNDER_ASAN
+        QSKIP("an endless read cannot be held to a memory limit under AddressSanitizer");
+#endif
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), hall.Folder().SettingsFilePath()));
+    }
+    if (kind == u"null") QVERIFY(QFile::link(QStringLiteral("/dev/null"), hall.Folder().SettingsFilePath()));
+    {
+        ChildProcess reader(QStringLiteral(QINVAR_SETTINGS_WRITER), {QStringLiteral("read"), hall.Path()});
+        QVERIFY2(reader.WaitForLine("read ", 3000), "a read comes back with an empty value");
+    }
+    if (kind == u"zero") return;  // the writer has no memory limit; its read is the same
+    {
+        ChildProcess writer(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
+        QVERIFY(writer.WaitForLine("ready", 3000));
+        const bool answered = writer.WaitForLine("ok 0", 3000) || writer.Output().contains("failed 0");
+        QVERIFY2(answered, "a write comes back with an answer");
+    }
 }
 
 void TestSettingsFaults::tenMegabyteFile() {
