@@ -1,6 +1,7 @@
 // Child of the day-log kill test: appends checkout records for ever, the amount received
 // being the record's round, and prints "ok <round>" after every record the day log
-// reported written. The parent kills it at a random moment and checks the day file.
+// reported written ("failed <round>" and the end, for one that was not). The parent kills
+// it at a random moment and checks the day file.
 //
 // Usage: daylog_writer <program folder>
 
@@ -21,7 +22,10 @@ int main(int argc, char** argv) {
         using namespace KillRounds;
         const AppendResult r =
             log.AppendCheckoutRecord(kOperator, TableNumber(round), kOpenTime, Received(round), kDue);
-        if (!r.Written) return 1;
+        if (!r.Written) {
+            std::printf("failed %d\n", round);
+            return 1;
+        }
         std::printf("ok %d\n", round);
         std::fflush(stdout);
     }

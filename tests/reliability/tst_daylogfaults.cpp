@@ -5,10 +5,13 @@
 // is kept, reported with its text, and written in order once the fault is gone; at the
 // end what is still kept goes to the fallback file.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
+#include "ChildProcess.h"
 #include "Clock.h"
 #include "DayLog.h"
 #include "Gbk.h"
@@ -77,6 +80,7 @@ class TestDayLogFaults : public QObject {
 private slots:
     void recordKeptUntilTheFaultIsGone_data();
     void recordKeptUntilTheFaultIsGone();
+    void dayFileIsANamedPipe();
     void keptRecordGoesToItsOwnDay();
     void shutdownWritesKeptRecordsToFallback();
     void shutdownCountsRecordsWrittenNowhere();
@@ -191,6 +195,16 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
     QCOMPARE(hall.log.PendingCount(), 0);
     QCOMPARE(Bytes(hall.DayFile()), before + hall.Record(QStringLiteral("first")) +
                                         hall.Record(QStringLiteral("second")) + hall.Record(QStringLiteral("third")));
+}
+
+void TestDayLogFaults::dayFileIsANamedPipe() {
+    // Nobody reads the pipe, so an open for writing would wait for ever and the checkout
+    // with it. In a child, so that a hang shows as a missing answer.
+    Hall hall;
+    QCOMPARE(::mkfifo(QFile::encodeName(hall.DayFile()).constData(), 0600), 0);
+    ChildProcess writer(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.dir.Path()});
+    QVERIFY(writer.WaitForLine("ready", 3000));
+    QVERIFY2(writer.WaitForLine("failed 0", 3000), "the checkout comes back, its record kept");
 }
 
 void TestDayLogFaults::keptRecordGoesToItsOwnDay() {
