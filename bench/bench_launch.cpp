@@ -4,9 +4,10 @@
 //   Start-up and peak memory side by side: starts the program's probe and the bare
 //   program in turn, times each from fork to its "READY" line (first frame painted), takes
 //   its peak resident memory from the kernel when it ends; medians and their ratios.
-// bench_launch wakeups <key> <seconds> <command...>
-//   Starts the command, waits for its "READY", counts its voluntary context switches
-//   over the given seconds from /proc, then closes its standard input to end it.
+// bench_launch wakeups <key> <settle seconds> <seconds> <command...>
+//   Starts the command, waits for its "READY" and then the settle time (Qt's pixmap cache
+//   flushes once, 30 s after the first picture is loaded), counts its voluntary context
+//   switches over the given seconds from /proc, then closes its standard input to end it.
 
 #include <QCoreApplication>
 #include <QList>
@@ -127,15 +128,17 @@ int Startup(const QStringList& args) {
 }
 
 int Wakeups(const QStringList& args) {
-    if (args.size() < 5) return 64;
+    if (args.size() < 6) return 64;
     const QString key = QStringLiteral("wakeups.") + args[2];
-    const int seconds = args[3].toInt();
+    const int settle = args[3].toInt();
+    const int seconds = args[4].toInt();
     QList<QByteArray> command;
-    for (qsizetype i = 4; i < args.size(); ++i) command << args[i].toLocal8Bit();
+    for (qsizetype i = 5; i < args.size(); ++i) command << args[i].toLocal8Bit();
     const Child child = Start(command);
     if (child.Pid < 0) return 3;
     QByteArray seen;
     if (AwaitReady(child, &seen).isEmpty()) return 4;
+    ::sleep(unsigned(settle));
     const ProcessCounters before = ProcessCounters::Read(child.Pid);
     ::sleep(unsigned(seconds));
     const ProcessCounters after = ProcessCounters::Read(child.Pid);

@@ -5,6 +5,8 @@
 // bench_program <hall folder> ready            first frame, then "READY <ms since main>"
 // bench_program <hall folder> census <file>    the window's widgets, for bench_bare
 // bench_program <hall folder> idle <seconds>   every table idle, watched by bench_launch
+//                                              (seconds: from READY to the end, for the
+//                                              per-minute figure of the waker)
 // bench_program <hall folder> open <seconds>   ten tables open: waker firings, tick errors
 // bench_program <hall folder> qtimer <seconds> the same with plain repeating 60 s QTimers
 // bench_program <hall folder> click <runs>     click on a table in use to checkout shown

@@ -8,6 +8,9 @@
 set -euo pipefail
 QINVAR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+# Qt's pixmap cache flushes once, 30 s after the first picture is loaded; the count starts
+# after it, so that it shows the steady state (the first minute has that one extra).
+settle=${QINVAR_BENCH_SETTLE:-35}
 build="$QINVAR_ROOT/build-bench"
 
 if [ -z "${QINVAR_BENCH_IN_XVFB:-}" ]; then
@@ -37,11 +40,18 @@ echo "测量中：启动时间和内存……" >&2
 echo "测量中：点击球桌到结账窗口……" >&2
 "$b/bench_program" "$hall" click 20 >>"$results"
 echo "测量中：唤醒次数（${seconds} 秒）和一天的计时（压缩）……" >&2
+# Each watched program gets an X server of its own: on a shared one, the windows of the
+# others (mapping, repainting over each other) would wake it. Started a few seconds apart,
+# so that each xvfb-run finds a free display number.
+xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp")
 {
-  "$b/bench_launch" wakeups idle "$seconds" "$b/bench_program" "$hall" idle "$seconds" &
-  "$b/bench_launch" wakeups open "$seconds" "$b/bench_program" "$hall" open "$seconds" &
-  "$b/bench_launch" wakeups qtimer "$seconds" "$b/bench_program" "$hall" qtimer "$seconds" &
-  "$b/bench_launch" wakeups bare "$seconds" "$b/bench_bare" "$work/census.txt" idle &
+  "${xvfb[@]}" "$b/bench_launch" wakeups idle "$settle" "$seconds" "$b/bench_program" "$hall" idle "$((settle + seconds))" &
+  sleep 3
+  "${xvfb[@]}" "$b/bench_launch" wakeups open "$settle" "$seconds" "$b/bench_program" "$hall" open "$((settle + seconds))" &
+  sleep 3
+  "${xvfb[@]}" "$b/bench_launch" wakeups qtimer "$settle" "$seconds" "$b/bench_program" "$hall" qtimer "$((settle + seconds))" &
+  sleep 3
+  "${xvfb[@]}" "$b/bench_launch" wakeups bare "$settle" "$seconds" "$b/bench_bare" "$work/census.txt" idle &
   "$b/bench_ticks" 1000 1440 10 2.5 ticks &
   # The same day at real-time priority, where allowed: what is left is the program's own
   # share of the error, without the other processes of the machine.
@@ -71,7 +81,7 @@ awk -v seconds="$seconds" '
     printf "| wake-ups per minute, ten tables open (main thread / all threads) | %s / %s | ten plain 60 s QTimers %s / %s | 10 (one per open table) | %s |\n",
       f(v["wakeups.open.main_thread_wakeups_per_min"], 1), f(v["wakeups.open.all_threads_wakeups_per_min"], 1),
       f(v["wakeups.qtimer.main_thread_wakeups_per_min"], 1), f(v["wakeups.qtimer.all_threads_wakeups_per_min"], 1),
-      verdict(v["wakeups.open.main_thread_wakeups_per_min"] <= 10 + v["wakeups.bare.main_thread_wakeups_per_min"] + 60 / seconds)
+      verdict(v["wakeups.open.main_thread_wakeups_per_min"] <= 10 + v["wakeups.bare.main_thread_wakeups_per_min"])
     printf "| tick error, real minutes (median / max over %s ticks) | %s / %s ms | plain QTimer %s / %s ms | < 5 ms | %s |\n",
       v["wakeups.open.ticks"], f(v["wakeups.open.tick_error_median_ms"], 2), f(v["wakeups.open.tick_error_max_ms"], 2),
       f(v["wakeups.qtimer.tick_error_median_ms"], 2), f(v["wakeups.qtimer.tick_error_max_ms"], 2), verdict(v["wakeups.open.tick_error_max_ms"] < 5)
