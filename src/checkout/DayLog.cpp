@@ -56,7 +56,8 @@ QString Reason(int err) {
         case ETXTBSY:
         case EBUSY:
             return QStringLiteral("文件被其他程序占用");
-        case EMFILE:
+        case EBADF: return QStringLiteral("该位置不是普通文件");
+    case EMFILE:
         case ENFILE:
             return QStringLiteral("打开的文件过多");
         default:
@@ -101,14 +102,20 @@ bool AppendWhole(const QString& path, const QByteArray& bytes, mode_t mode, QStr
     const bool existed = ::access(native.constData(), F_OK) == 0;
     int fd;
     do {
-        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+        // O_NONBLOCK: a named pipe in the file's place must not hold the checkout.
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                    mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = Describe(QStringLiteral("无法打开日志文件"), path, errno);
+        *error = Describe(QStringLiteral("无法打开日志文件"), path, errno == ENXIO ? EBADF : errno);
         return false;
     }
     struct stat before {};
-    if (::fstat(fd, &before) != 0) before.st_size = 0;
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        *error = Describe(QStringLiteral("无法打开日志文件"), path, EBADF);
+        return false;
+    }
 
     ssize_t written;
     do {

@@ -41,6 +41,28 @@ void SyncFolder(const QString& filePath) {
     ::close(fd);
 }
 
+// The whole settings file, or false when it cannot be read. Only a regular file counts:
+// a named pipe or a device in its place would block the program or never end.
+bool ReadWholeFile(const QString& path, QByteArray* bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) bytes->resize(qsizetype(info.st_size));
+    qsizetype done = 0;
+    while (ok) {
+        if (done == bytes->size()) bytes->resize(done + 65536);  // the file grew meanwhile
+        const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        done += n;
+    }
+    ::close(fd);
+    if (ok) bytes->resize(done);
+    return ok;
+}
+
 // Holds an exclusive lock on the settings folder for one read-modify-write, so two copies
 // of the program on one hall folder never interleave their rewrites (each would lose the
 // other's change, or both would write the one temporary copy at once). Readers take no
@@ -117,9 +139,8 @@ bool SettingsFile::Exists() const { return QFileInfo(folder_.SettingsFilePath())
 QString SettingsFile::ReadSetting(const QString& section, const QString& key,
                                   int bufferBytes) const {
     if (bufferBytes <= 1) return QString();
-    QFile file(folder_.SettingsFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!ReadWholeFile(folder_.SettingsFilePath(), &bytes)) return QString();
     const IniText::Match m = IniText::Find(bytes, Gbk::Encode(section), Gbk::Encode(key));
     if (!m.KeyFound) return QString();
     const char* value = bytes.constData() + m.ValueBegin;
@@ -142,10 +163,7 @@ bool SettingsFile::WriteSetting(const QString& section, const QString& key, cons
     QByteArray bytes;
     const bool creating = !QFileInfo::exists(path);
     if (!creating) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) return false;
+        if (!ReadWholeFile(path, &bytes)) return false;
     }
 
     const IniText::Match m = IniText::Find(bytes, sectionName, keyName);
