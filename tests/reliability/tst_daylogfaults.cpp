@@ -21,14 +21,8 @@
 #include "TestFolder.h"
 
 #ifdef HAVE_QINVAR_CHECKOUT_UI
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "CheckoutDialog.h"
-#include "LoginStatus.h"
-#include "ScriptedPrompter.h"
-#include "Services.h"
-#include "SettingsFile.h"
+#include "HallServices.h"
 #include "TableBoard.h"
 #include "Waker.h"
 #endif
@@ -260,20 +254,18 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
     QSKIP("the checkout dialog is not built");
 #else
     Hall hall;
+    HallServices shared;  // its login and prompts; the files are the hall's
     hall.dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia5=8\r\n");
     SettingsFile settings(hall.dir.Folder());
     TableBoard board(hall.clock, new FakeWaker);
     board.LoadPrices(settings);
-    LoginStatus login;
-    login.LogInCashier(QStringLiteral("张三"));
-    ScriptedPrompter prompts;
-    Services services;
+    shared.Login.LogInCashier(QStringLiteral("张三"));
+    ScriptedPrompter& prompts = shared.Prompts;
+    Services services = shared.Shared();
     services.Folder = hall.dir.Folder();
-    services.Time = &hall.clock;
     services.Settings = &settings;
+    services.Time = &hall.clock;
     services.Board = &board;
-    services.Login = &login;
-    services.Prompts = &prompts;
     services.Log = &hall.log;
 
     QVERIFY(QDir().mkpath(hall.DayFile()));  // the day file cannot be written
@@ -281,8 +273,8 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
     hall.clock.Advance((2 * 60 + 42) * 60000);
     auto* dialog = new CheckoutDialog(services);
     dialog->OpenCheckout(3);
-    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("50"));
-    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    HallServices::Type(dialog, "Text1", QStringLiteral("50"));
+    HallServices::Click(dialog, "Command1");
     delete dialog;
 
     QVERIFY(!board.Table(3).IsInUse());
@@ -299,7 +291,7 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
     hall.clock.Advance(10 * 60000);
     dialog = new CheckoutDialog(services);
     dialog->OpenCheckout(5);
-    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    HallServices::Click(dialog, "Command1");
     delete dialog;
     QCOMPARE(prompts.Messages().size(), 1);
     const QString text = Gbk::Decode(Bytes(hall.DayFile()));

@@ -20,6 +20,7 @@
 #include <cctype>
 
 #include "Gbk.h"
+#include "HallServices.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
@@ -29,10 +30,7 @@
 #include "TestFolder.h"
 
 #ifdef HAVE_QINVAR_LOGIN_UI
-#include <QPushButton>
-
 #include "CashierPasswordDialog.h"
-#include "Services.h"
 #endif
 #ifdef HAVE_QINVAR_ADMIN
 #include "AdminSettingsDialog.h"
@@ -246,10 +244,10 @@ void TestSecrets::suiteTestsPrintNoPassword() {
 }
 
 void TestSecrets::programPathsPrintNoPassword() {
-    TestFolder hall;
-    SettingsFile settings(hall.Folder());
-    LoginStatus status;
-    ScriptedPrompter prompts;
+    HallServices hall;
+    SettingsFile& settings = hall.Settings;
+    LoginStatus& status = hall.Login;
+    ScriptedPrompter& prompts = hall.Prompts;
     CapturedOutput capture;
 
 #ifdef HAVE_QINVAR_UI
@@ -276,31 +274,26 @@ void TestSecrets::programPathsPrintNoPassword() {
     const bool cashierIn = status.State() == LoginState::Cashier;
 
 #if defined(HAVE_QINVAR_LOGIN_UI)
-    Services services;
-    services.Folder = hall.Folder();
-    services.Settings = &settings;
-    services.Login = &status;
-    services.Prompts = &prompts;
     {
-        CashierPasswordDialog form5(services);
-        form5.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(kCashier);
-        form5.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        form5.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(kNew);
-        form5.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        CashierPasswordDialog form5(hall.Shared());
+        HallServices::Type(&form5, "Text1", kCashier);
+        HallServices::Click(&form5, "Command1");
+        HallServices::Type(&form5, "Text2", kNew);
+        HallServices::Click(&form5, "Command2");
     }
 #endif
 #if defined(HAVE_QINVAR_ADMIN) && defined(HAVE_QINVAR_LOGIN_UI)
     status.LogOut();
     status.LogInAdministrator();
     {
-        AdminSettingsDialog form4(services);
-        form4.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(kAdmin);
-        form4.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        form4.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(kNew);
-        form4.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-        form4.findChild<QLineEdit*>(QStringLiteral("Text5(2)"))->setText(kRoster);
+        AdminSettingsDialog form4(hall.Shared());
+        HallServices::Type(&form4, "Text1", kAdmin);
+        HallServices::Click(&form4, "Command1");
+        HallServices::Type(&form4, "Text2", kNew);
+        HallServices::Click(&form4, "Command2");
+        HallServices::Type(&form4, "Text5(2)", kRoster);
         prompts.yesNo << true;
-        form4.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        HallServices::Click(&form4, "Command3");
     }
 #endif
     for (const QString& p : {kInitial, kAdmin, kCashier, kNew, kRoster, kWrong}) DecodePassword(EncodePassword(p));
@@ -337,25 +330,17 @@ void TestSecrets::passwordEntriesAreMasked() {
     QVERIFY(masked);
     QVERIFY(typed == kCashier);
 
-    TestFolder hall;
-    SettingsFile settings(hall.Folder());
-    LoginStatus status;
-    ScriptedPrompter prompts;
-    Services services;
-    services.Folder = hall.Folder();
-    services.Settings = &settings;
-    services.Login = &status;
-    services.Prompts = &prompts;
+    HallServices hall;
     QStringList fields;
 #ifdef HAVE_QINVAR_LOGIN_UI
-    CashierPasswordDialog form5(services);
+    CashierPasswordDialog form5(hall.Shared());
     for (const char* name : {"Text1", "Text2"})
         fields << QStringLiteral("Form5 ") + QLatin1String(name)
                << (form5.findChild<QLineEdit*>(QLatin1String(name))->echoMode() == QLineEdit::Password
                        ? QStringLiteral("masked") : QStringLiteral("shown"));
 #endif
 #ifdef HAVE_QINVAR_ADMIN
-    AdminSettingsDialog form4(services);
+    AdminSettingsDialog form4(hall.Shared());
     for (const char* name : {"Text1", "Text2", "Text3(2)", "Text4(2)", "Text5(2)", "Text6(2)", "Text7(2)"})
         fields << QStringLiteral("Form4 ") + QLatin1String(name)
                << (form4.findChild<QLineEdit*>(QLatin1String(name))->echoMode() == QLineEdit::Password

@@ -11,26 +11,25 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <memory>
+#include <optional>
 
-#include "Gbk.h"
 #include "ChildProcess.h"
 #include "FileSizeLimit.h"
+#include "Gbk.h"
+#include "HallServices.h"
 #include "ImmutableFlag.h"
-#include "SanitizerBuild.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
+#include "SanitizerBuild.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "SmallDisk.h"
 #include "TestFolder.h"
 
 #ifdef HAVE_QINVAR_LOGIN_UI
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "CashierPasswordDialog.h"
-#include "Services.h"
 #endif
 #ifdef HAVE_QINVAR_ADMIN
 #include "AdminSettingsDialog.h"
@@ -94,8 +93,8 @@ private slots:
     void unreadableFileMeansNoLogin();
     void firstStartTellsTheOperator_data();
     void firstStartTellsTheOperator();
-    void cashierPasswordChangeReportsFailure();
-    void adminPasswordChangeReportsFailure();
+    void passwordChangeReportsFailure_data();
+    void passwordChangeReportsFailure();
 };
 
 void TestSettingsFaults::setFolderImmutable() {
@@ -432,63 +431,58 @@ void TestSettingsFaults::firstStartTellsTheOperator() {
 #endif
 }
 
-void TestSettingsFaults::cashierPasswordChangeReportsFailure() {
-#ifndef HAVE_QINVAR_LOGIN_UI
-    QSKIP("the cashier password dialog is not built");
-#else
-    TestFolder hall;
-    hall.WriteSettingsBytes(kHallFile);
-    SettingsFile settings(hall.Folder());
-    LoginStatus status;
-    status.LogInCashier(QStringLiteral("张三"));
-    ScriptedPrompter prompts;
-    Services services;
-    services.Folder = hall.Folder();
-    services.Settings = &settings;
-    services.Login = &status;
-    services.Prompts = &prompts;
-    CashierPasswordDialog dialog(services);
-    dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
-    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
-
-    ImmutableFlag flag;
-    if (!flag.Set(hall.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
-    dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("new"));
-    dialog.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
-    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
-    QCOMPARE(hall.SettingsBytes(), kHallFile);
-#endif
+void TestSettingsFaults::passwordChangeReportsFailure_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("fault");
+    for (const char* dialog : {"Form5", "Form4"})
+        for (const char* fault : {"immutable file", "read-only medium", "full disk"})
+            QTest::addRow("%s, %s", dialog, fault) << QString::fromLatin1(dialog) << QString::fromLatin1(fault);
 }
 
-void TestSettingsFaults::adminPasswordChangeReportsFailure() {
-#ifndef HAVE_QINVAR_ADMIN
-    QSKIP("the administrator settings dialog is not built");
+void TestSettingsFaults::passwordChangeReportsFailure() {
+    // Verified first, then the disk fails under the change: the operator is told, the
+    // entries stay for another try, and the stored password is as it was.
+    QFETCH(QString, dialog);
+    QFETCH(QString, fault);
+    HallServices hall;
+    hall.Dir.WriteSettingsBytes(kHallFile);
+    std::unique_ptr<QWidget> window;
+    if (dialog == u"Form5") {
+#ifndef HAVE_QINVAR_LOGIN_UI
+        QSKIP("the cashier password dialog is not built");
 #else
-    TestFolder hall;
-    hall.WriteSettingsBytes(kHallFile);
-    SettingsFile settings(hall.Folder());
-    LoginStatus status;
-    status.LogInAdministrator();
-    ScriptedPrompter prompts;
-    Services services;
-    services.Folder = hall.Folder();
-    services.Settings = &settings;
-    services.Login = &status;
-    services.Prompts = &prompts;
-    AdminSettingsDialog dialog(services);
-    dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("abc"));
-    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
-
-    SmallDisk disk;
-    if (!disk.BindReadOnly(hall.Folder().SettingsFolder())) QSKIP("mounting is not permitted here");
-    dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("new"));
-    dialog.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
-    QCOMPARE(hall.SettingsBytes(), kHallFile);
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        window = std::make_unique<CashierPasswordDialog>(hall.Shared());
 #endif
+    } else {
+#ifndef HAVE_QINVAR_ADMIN
+        QSKIP("the administrator settings dialog is not built");
+#else
+        hall.Login.LogInAdministrator();
+        window = std::make_unique<AdminSettingsDialog>(hall.Shared());
+#endif
+    }
+    HallServices::Type(window.get(), "Text1", QStringLiteral("abc"));
+    HallServices::Click(window.get(), "Command1");
+    QCOMPARE(hall.Prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
+
+    const QString setFolder = hall.Dir.Folder().SettingsFolder();
+    ImmutableFlag flag;
+    SmallDisk disk;
+    std::optional<FileSizeLimit> limit;
+    if (fault == u"immutable file") {
+        if (!flag.Set(hall.Dir.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
+    } else if (fault == u"read-only medium") {
+        if (!disk.BindReadOnly(setFolder)) QSKIP("mounting is not permitted here");
+    } else {
+        limit.emplace(40);
+    }
+    HallServices::Type(window.get(), "Text2", QStringLiteral("new"));
+    HallServices::Click(window.get(), "Command2");
+    limit.reset();
+    QCOMPARE(hall.Prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
+    QCOMPARE(hall.Dir.SettingsBytes(), kHallFile);
 }
 
 QTEST_MAIN(TestSettingsFaults)
