@@ -11,6 +11,8 @@ inline QString SettingsValue(int round) {
     return QStringLiteral("收银员%1").arg(round) + QString(round % 7 * 9, QLatin1Char('x'));
 }
 
+inline const QString kInitialPassword = QStringLiteral("Kill9#first");
+
 inline const QString kOperator = QStringLiteral("张三");
 inline const QString kOpenTime = QStringLiteral("14:05:12");
 inline const QString kDue = QStringLiteral("30");

@@ -2,9 +2,10 @@
 // value that depends on the round, and prints "ok <round>" after every write that
 // reported success ("failed <round>" otherwise). The parent kills it at a random moment
 // and checks the file. With "read" first it reads one value, prints "read <value>" and
-// ends: a read that hangs or crashes shows as a missing line.
+// ends: a read that hangs or crashes shows as a missing line. With "first-run" it makes
+// the first start's file and prints "done".
 //
-// Usage: settings_writer [read] <program folder>
+// Usage: settings_writer [read | first-run] <program folder>
 
 #include <sys/resource.h>
 
@@ -17,8 +18,15 @@
 
 int main(int argc, char** argv) {
     const bool readOnce = argc == 3 && std::strcmp(argv[1], "read") == 0;
-    if (argc != 2 && !readOnce) return 2;
+    const bool firstRun = argc == 3 && std::strcmp(argv[1], "first-run") == 0;
+    if (argc != 2 && !readOnce && !firstRun) return 2;
     SettingsFile settings{ProgramFolder(QString::fromLocal8Bit(argv[argc - 1]))};
+    if (firstRun) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        std::printf(settings.EnsureSettingsFile(KillRounds::kInitialPassword) ? "done\n" : "failed\n");
+        return 0;
+    }
     if (readOnce) {
 #ifndef QINVAR_UNDER_ASAN
         // A read that never ends (a device in the file's place) must not take the machine

@@ -23,6 +23,7 @@ private slots:
     void killedWriterLeavesOldOrNewFile();
     void killsLeaveNoStaleCopies();
     void twoProgramsWritingAtOnce();
+    void killedFirstStartLeavesNoFileOrAWholeOne();
 
 private:
     QStringList leftBehind_;  // files beside set.ini after the kills
@@ -135,6 +136,31 @@ void TestCrashSettings::twoProgramsWritingAtOnce() {
         if (!whole.contains(hall.SettingsBytes())) ++torn;
     }
     QVERIFY2(torn == 0, qPrintable(QStringLiteral("%1 of %2 reads found a torn settings file").arg(torn).arg(reads)));
+}
+
+void TestCrashSettings::killedFirstStartLeavesNoFileOrAWholeOne() {
+    // The first start writes six values. Killed part way, the next start finds a file and
+    // writes nothing more, so a file holding only some of them (the prices, say, but no
+    // administrator password) would lock the hall out for good. After a kill there is no
+    // file, or the whole first-run file.
+    TestFolder reference;
+    QVERIFY(SettingsFile(reference.Folder()).EnsureSettingsFile(KillRounds::kInitialPassword));
+    const QByteArray whole = reference.SettingsBytes();
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int partial = 0;
+    int absent = 0;
+    const int kKills = 300;
+    for (int kill = 0; kill < kKills; ++kill) {
+        TestFolder hall;
+        ChildProcess child(QStringLiteral(QINVAR_SETTINGS_WRITER), {QStringLiteral("first-run"), hall.Path()});
+        QVERIFY(child.WaitForLine("ready"));
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(15000)));
+        child.Kill();
+        if (!QFileInfo::exists(hall.Folder().SettingsFilePath())) ++absent;
+        else if (hall.SettingsBytes() != whole) ++partial;
+    }
+    qInfo("%d kills of the first start: %d left no file, %d a partial one", kKills, absent, partial);
+    QVERIFY2(partial == 0, "a killed first start left a file with only some of its values");
 }
 
 QTEST_GUILESS_MAIN(TestCrashSettings)
