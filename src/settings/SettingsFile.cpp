@@ -148,62 +148,89 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
     return Gbk::Decode(QByteArray(value, IniText::CutLength(value, size, bufferBytes - 1)));
 }
 
-bool SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& text) {
-    if (!Gbk::Available()) return false;
+namespace {
+
+// The file's bytes with one key set: an existing key's line is replaced (keeping the key's
+// spelling), a new key goes after the last key line of its section, a missing section is
+// appended at the end. Every other byte stays as it was. False for a name or value that
+// the file cannot hold.
+bool ApplyWrite(const QByteArray& bytes, const QString& section, const QString& key,
+                const QString& text, QByteArray* out) {
     const QByteArray sectionName = IniText::Trimmed(Gbk::Encode(section));
     const QByteArray keyName = IniText::Trimmed(Gbk::Encode(key));
     const QByteArray value = Gbk::Encode(text);
     if (!WritableSection(sectionName) || !WritableKey(keyName) || HasLineBreak(value)) {
         return false;
     }
+    const IniText::Match m = IniText::Find(bytes, sectionName, keyName);
+    out->clear();
+    out->reserve(bytes.size() + sectionName.size() + keyName.size() + value.size() + 8);
+    if (m.KeyFound) {
+        out->append(bytes.constData(), m.LineBegin);
+        out->append(bytes.constData() + m.KeyBegin, m.KeyEnd - m.KeyBegin);
+        out->append('=').append(value);
+        out->append(bytes.constData() + m.LineEnd, bytes.size() - m.LineEnd);
+    } else if (m.SectionFound) {
+        out->append(bytes.constData(), m.InsertAt);
+        if (m.NeedsLineEnd) out->append(kLineEnd);
+        out->append(keyName).append('=').append(value).append(kLineEnd);
+        out->append(bytes.constData() + m.InsertAt, bytes.size() - m.InsertAt);
+    } else {
+        out->append(bytes);
+        if (!out->isEmpty() && !out->endsWith('\n') && !out->endsWith('\r')) out->append(kLineEnd);
+        out->append('[').append(sectionName).append(']').append(kLineEnd);
+        out->append(keyName).append('=').append(value).append(kLineEnd);
+    }
+    return true;
+}
 
+}  // namespace
+
+bool SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& text) {
+    if (!Gbk::Available()) return false;
     const QString path = folder_.SettingsFilePath();
     const QString resolved = QFileInfo(path).canonicalFilePath();
     const FolderLock lock(resolved.isEmpty() ? path : resolved);
     QByteArray bytes;
     const bool creating = !QFileInfo::exists(path);
-    if (!creating) {
-        if (!ReadWholeFile(path, &bytes)) return false;
-    }
-
-    const IniText::Match m = IniText::Find(bytes, sectionName, keyName);
+    if (!creating && !ReadWholeFile(path, &bytes)) return false;
     QByteArray out;
-    out.reserve(bytes.size() + sectionName.size() + keyName.size() + value.size() + 8);
-    if (m.KeyFound) {
-        out.append(bytes.constData(), m.LineBegin);
-        out.append(bytes.constData() + m.KeyBegin, m.KeyEnd - m.KeyBegin);
-        out.append('=').append(value);
-        out.append(bytes.constData() + m.LineEnd, bytes.size() - m.LineEnd);
-    } else if (m.SectionFound) {
-        out.append(bytes.constData(), m.InsertAt);
-        if (m.NeedsLineEnd) out.append(kLineEnd);
-        out.append(keyName).append('=').append(value).append(kLineEnd);
-        out.append(bytes.constData() + m.InsertAt, bytes.size() - m.InsertAt);
-    } else {
-        out.append(bytes);
-        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out.append(kLineEnd);
-        out.append('[').append(sectionName).append(']').append(kLineEnd);
-        out.append(keyName).append('=').append(value).append(kLineEnd);
-    }
+    if (!ApplyWrite(bytes, section, key, text, &out)) return false;
     return ReplaceFile(path, out, creating);
 }
 
 bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
+    if (!Gbk::Available()) return false;
     const QString setFolder = folder_.SettingsFolder();
     if (!QFileInfo(setFolder).isDir() &&
         !QDir().mkdir(setFolder,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         return false;
     }
-    // Each write's result is ignored, as at every first start; whether the file is there
-    // afterwards is the one answer that matters.
+    // The six first-run values in their order, applied to an empty file in memory and
+    // written as one file: a start cut short leaves no file or the whole one, never a file
+    // without the administrator password that the next start would take as complete.
     const QString stored = EncodePassword(initialPassword);
-    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("6"));
-    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(2), QStringLiteral("8"));
-    WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(3), QStringLiteral("10"));
-    WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, stored);
-    WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("张三"));
-    WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1), stored);
+    const struct {
+        const QString& Section;
+        QString Key;
+        QString Value;
+    } writes[] = {
+        {SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("6")},
+        {SettingsKeys::kDanJia, SettingsKeys::DanJia(2), QStringLiteral("8")},
+        {SettingsKeys::kDanJia, SettingsKeys::DanJia(3), QStringLiteral("10")},
+        {SettingsKeys::kMaster, SettingsKeys::kPsw, stored},
+        {SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("张三")},
+        {SettingsKeys::kCashier, SettingsKeys::Psw(1), stored},
+    };
+    QByteArray bytes;
+    for (const auto& w : writes) {
+        QByteArray next;
+        if (ApplyWrite(bytes, w.Section, w.Key, w.Value, &next)) bytes = next;
+    }
+    const QString path = folder_.SettingsFilePath();
+    const FolderLock lock(path);
+    if (!Exists()) ReplaceFile(path, bytes, true);
     return Exists();
 }
 
