@@ -54,7 +54,8 @@ void TestCrashSettings::killedWriterLeavesOldOrNewFile() {
     // The content after round r of any child: the initial file with Name1 set to r's value.
     TestFolder scratch;
     QHash<int, QByteArray> after;
-    auto contentAfter = [&](int round) -> const QByteArray& {
+    // By value: a reference into the hash would not survive the next insert's rehash.
+    auto contentAfter = [&](int round) -> QByteArray {
         auto it = after.find(round);
         if (it == after.end()) {
             scratch.WriteSettingsBytes(InitialFile());
@@ -80,8 +81,8 @@ void TestCrashSettings::killedWriterLeavesOldOrNewFile() {
         const QFileInfo info(hall.Folder().SettingsFilePath());
         QVERIFY2(info.isFile(), qPrintable(QStringLiteral("kill %1: the settings file is missing").arg(kill)));
         const QByteArray now = hall.SettingsBytes();
-        const QByteArray& old = last < 0 ? current : contentAfter(last);
-        const QByteArray& next = contentAfter(last + 1);
+        const QByteArray old = last < 0 ? current : contentAfter(last);
+        const QByteArray next = contentAfter(last + 1);
         QVERIFY2(now == old || now == next,
                  qPrintable(QStringLiteral("kill %1 after round %2: %3 bytes, neither old (%4) nor new (%5)")
                                 .arg(kill).arg(last).arg(now.size()).arg(old.size()).arg(next.size())));
