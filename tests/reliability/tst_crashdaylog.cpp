@@ -34,7 +34,8 @@ void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
     const QString dayFile =
         hall.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
     QList<QByteArray> records;
-    auto record = [&](int round) -> const QByteArray& {
+    // By value: a reference into the list would not survive a later append.
+    auto record = [&](int round) -> QByteArray {
         using namespace KillRounds;
         while (records.size() <= round) {
             const int r = static_cast<int>(records.size());
