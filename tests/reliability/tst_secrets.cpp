@@ -228,6 +228,7 @@ void TestSecrets::suiteTestsPrintNoPassword() {
     static const QSet<QString> programTexts = ProgramTexts();
     const QList<Secret> secrets = PasswordsIn(source, programTexts);
     QVERIFY2(!secrets.isEmpty(), "the test's passwords are found in its source");
+    qInfo("%lld texts of the source looked for", static_cast<long long>(secrets.size()));
 
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
