@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -111,7 +113,15 @@ QHash<QString, QWidget*> BuildForm1(QWidget* root) {
 
 QPixmap ReadPicture(const QString& path, bool inUse) {
     // Read afresh each time, bypassing the pixmap cache: the file is data beside the program.
-    const QImage image(path);
+    // Only a regular file of a picture's size is read: a named pipe or a device in its
+    // place would hold the board, and the table must open at once whatever stands there.
+    constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+    const QFileInfo info(path);
+    QImage image;
+    if (info.isFile() && info.size() <= kMaxPictureBytes) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) image = QImage::fromData(file.read(kMaxPictureBytes));
+    }
     if (!image.isNull()) return QPixmap::fromImage(image);
     return inUse ? BuiltInInUsePicture() : BuiltInIdlePicture();
 }
