@@ -120,10 +120,10 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
     }
     case Fault::LogFolderMissingUnderImmutableFolder:
         QVERIFY(QDir(hall.LogFolder()).removeRecursively());
-        if (!immutable.Set(hall.dir.Path())) QSKIP("the file system has no immutable flag");
+        if (!immutable.Set(hall.dir.Path())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
         break;
     case Fault::LogFolderImmutable:
-        if (!immutable.Set(hall.LogFolder())) QSKIP("the file system has no immutable flag");
+        if (!immutable.Set(hall.LogFolder())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
         break;
     case Fault::LogFolderReadOnlyMedium:
         earlier();
@@ -134,7 +134,7 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
         break;
     case Fault::DayFileImmutable:
         earlier();
-        if (!immutable.Set(hall.DayFile())) QSKIP("the file system has no immutable flag");
+        if (!immutable.Set(hall.DayFile())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
         break;
     case Fault::DayFileIsAFullDevice:
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), hall.DayFile()));

@@ -102,7 +102,7 @@ void TestSettingsFaults::setFolderImmutable() {
     hall.WriteSettingsBytes(kHallFile);
     SettingsFile settings(hall.Folder());
     ImmutableFlag flag;
-    if (!flag.Set(hall.Folder().SettingsFolder())) QSKIP("the file system has no immutable flag");
+    if (!flag.Set(hall.Folder().SettingsFolder())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
     ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
     QCOMPARE(Name1(settings), QStringLiteral("张三"));
     QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -127,7 +127,7 @@ void TestSettingsFaults::fileImmutable() {
     hall.WriteSettingsBytes(kHallFile);
     SettingsFile settings(hall.Folder());
     ImmutableFlag flag;
-    if (!flag.Set(hall.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
+    if (!flag.Set(hall.Folder().SettingsFilePath())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
     ExpectRefused(settings, hall.Folder().SettingsFilePath(), kHallFile);
     QCOMPARE(Name1(settings), QStringLiteral("张三"));
 }
@@ -418,9 +418,9 @@ void TestSettingsFaults::firstStartTellsTheOperator() {
         QVERIFY(QDir().mkpath(folder.SettingsFilePath()));
     } else if (fault == u"set folder immutable") {
         QVERIFY(QDir().mkpath(folder.SettingsFolder()));
-        if (!flag.Set(folder.SettingsFolder())) QSKIP("the file system has no immutable flag");
+        if (!flag.Set(folder.SettingsFolder())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
     } else if (!flag.Set(hall.Path())) {
-        QSKIP("the file system has no immutable flag");
+        QSKIP("no way to make it unwritable here (root without an immutable flag)");
     }
     SettingsFile settings(folder);
     ScriptedPrompter prompts;
@@ -471,7 +471,7 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
     SmallDisk disk;
     std::optional<FileSizeLimit> limit;
     if (fault == u"immutable file") {
-        if (!flag.Set(hall.Dir.Folder().SettingsFilePath())) QSKIP("the file system has no immutable flag");
+        if (!flag.Set(hall.Dir.Folder().SettingsFilePath())) QSKIP("no way to make it unwritable here (root without an immutable flag)");
     } else if (fault == u"read-only medium") {
         if (!disk.BindReadOnly(setFolder)) QSKIP("mounting is not permitted here");
     } else {
