@@ -31,7 +31,8 @@ desktop="$root/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || bad "desktop-file-validate"
 grep -qx 'Icon=qinvar' "$desktop" || bad "Icon is not qinvar"
 grep -qx 'Categories=Office;Finance;' "$desktop" || bad "Categories"
-grep -q '^Name\[zh_CN\]=' "$desktop" || bad "no Name[zh_CN]"
+grep -qx 'Name=Qinvar台球计费系统' "$desktop" || bad "Name is not the program's caption"
+grep -qx 'Name\[zh_CN\]=Qinvar台球计费系统' "$desktop" || bad "no Name[zh_CN]"
 exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_cmd" = qinvar ] || bad "Exec is '$exec_cmd', expected the bare program name"
 
