@@ -2,13 +2,13 @@
 // Small helpers shared by the bench programs: order statistics, the boot-time clock in
 // nanoseconds, and the one line format run.sh collects ("RESULT <key> <value>").
 
+#include <time.h>
+
 #include <QList>
 #include <QString>
 #include <QTextStream>
-
 #include <algorithm>
 #include <cmath>
-#include <time.h>
 
 inline qint64 BootNs() {
     timespec ts{};

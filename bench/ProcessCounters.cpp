@@ -20,8 +20,8 @@ ProcessCounters ProcessCounters::Read(qint64 pid) {
     const QString base = QStringLiteral("/proc/%1/task").arg(pid);
     ProcessCounters c;
     for (const QString& tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        c.VoluntaryByThread.insert(tid.toLongLong(),
-                                   Voluntary(base + QLatin1Char('/') + tid + QStringLiteral("/status")));
+        c.VoluntaryByThread.insert(
+            tid.toLongLong(), Voluntary(base + QLatin1Char('/') + tid + QStringLiteral("/status")));
     return c;
 }
 

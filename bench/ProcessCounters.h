@@ -12,7 +12,8 @@ struct ProcessCounters {
 
     static ProcessCounters Read(qint64 pid);
     // Wake-ups of the main thread (pid) between two readings.
-    static qint64 MainDelta(const ProcessCounters& before, const ProcessCounters& after, qint64 pid);
+    static qint64 MainDelta(const ProcessCounters& before, const ProcessCounters& after,
+                            qint64 pid);
     // Of every thread; a thread started in between counts from zero, one that ended is lost.
     static qint64 AllDelta(const ProcessCounters& before, const ProcessCounters& after);
 };

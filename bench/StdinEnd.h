@@ -2,10 +2,10 @@
 // The bench programs that are watched from outside run until the watcher closes their
 // standard input: the end of the run costs them no timer of their own.
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
-#include <unistd.h>
 
 inline void RunUntilStdinCloses(QCoreApplication& app) {
     QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);

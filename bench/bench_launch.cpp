@@ -9,13 +9,13 @@
 //   flushes once, 30 s after the first picture is loaded), counts its voluntary context
 //   switches over the given seconds from /proc, then closes its standard input to end it.
 
-#include <QCoreApplication>
-#include <QList>
-#include <QString>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
 
 #include "BenchStats.h"
 #include "ProcessCounters.h"
@@ -23,8 +23,8 @@
 namespace {
 
 struct Run {
-    double WallMs = -1;     // fork to READY
-    double InsideMs = -1;   // main() to READY, as the child measured it
+    double WallMs = -1;    // fork to READY
+    double InsideMs = -1;  // main() to READY, as the child measured it
     double PeakKb = -1;
 };
 

@@ -17,10 +17,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTimer>
-
 #include <array>
 
 #include "AppIcon.h"
@@ -60,7 +59,8 @@ bool WriteCensus(const QWidget& window, const QString& path) {
         const int parent = int(all.indexOf(w->parentWidget()));
         const QRect g = w->geometry();
         QString text = WidgetText(w);
-        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\t'), QLatin1Char(' '));
         out << w->metaObject()->className() << '\t' << parent << '\t' << g.x() << '\t' << g.y()
             << '\t' << g.width() << '\t' << g.height() << '\t' << int(!w->isHidden()) << '\t'
             << text << '\n';
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
             const qint64 now = BootNs();
             for (; counted[n] < count; ++counted[n])
                 errors << double(now - (openedMs[n] + (counted[n] + 1) * TableBoard::kMinuteMs) *
-                                           1000000) / 1e6;
+                                           1000000) /
+                              1e6;
         });
         // The design's rejected alternative: one plain repeating 60 s timer per table.
         QList<QTimer*> plain;
@@ -189,7 +190,8 @@ int main(int argc, char** argv) {
             }
         }
         int firingsAtStart = 0;
-        QTimer::singleShot((TableBoard::kTables - 1) * spacingMs + 500, &app, [&] {
+        const int watchedFromMs = (TableBoard::kTables - 1) * spacingMs + 500;
+        QTimer::singleShot(watchedFromMs, Qt::PreciseTimer, &app, [&] {
             firingsAtStart = firings;
             QTextStream(stdout) << "READY " << readyMs << Qt::endl;
         });
@@ -207,7 +209,8 @@ int main(int argc, char** argv) {
 
     if (clicking) {
         const int runs = arg.isEmpty() ? 20 : arg.toInt();
-        login.LogInCashier(settings.ReadSetting(QStringLiteral("Cashier"), QStringLiteral("Name1"), 40));
+        login.LogInCashier(
+            settings.ReadSetting(QStringLiteral("Cashier"), QStringLiteral("Name1"), 40));
         board.OpenTable(3);
         auto* picture = window.findChild<QWidget*>(QStringLiteral("Picture1(3)"));
         if (!picture) return 3;

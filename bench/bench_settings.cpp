@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
             settings.WriteSetting(QStringLiteral("Cashier"), QStringLiteral("Psw2"),
                                   (flip++ % 2) ? QStringLiteral("50#50") : QStringLiteral("51#51"));
         });
-        const QString key = QStringLiteral("settings.") + QString::number(kb) + QStringLiteral("KB");
+        const QString key =
+            QStringLiteral("settings.") + QString::number(kb) + QStringLiteral("KB");
         Result(key + QStringLiteral(".read_ms"), read);
         Result(key + QStringLiteral(".write_ms"), write);
     }

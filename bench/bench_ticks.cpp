@@ -6,11 +6,11 @@
 //
 // bench_ticks [factor=1000] [minutes=1440] [tables=10] [stall minutes=2.5] [key=ticks]
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <array>
-#include <unistd.h>
 
 #include "BenchStats.h"
 #include "ScaledClock.h"
@@ -20,18 +20,18 @@
 namespace {
 
 struct Series {
-    qint64 StartNs = 0;           // real time of tick 0
-    QList<qint64> TickNs;         // real arrival of ticks 1, 2, ...
+    qint64 StartNs = 0;    // real time of tick 0
+    QList<qint64> TickNs;  // real arrival of ticks 1, 2, ...
 };
 
 struct Summary {
-    QList<double> Errors;         // ms, ticks not owed through the stall
-    int Owed = 0;                 // ticks that fell due inside the stall
+    QList<double> Errors;  // ms, ticks not owed through the stall
+    int Owed = 0;          // ticks that fell due inside the stall
     int Delivered = 0;
     int Expected = 0;
-    double DriftMs = 0;           // last tick against opening + k * minute
-    double WorstMinute = 0;       // minute of the day of the worst tick
-    int Over1Ms = 0;              // ticks more than 1 ms off
+    double DriftMs = 0;      // last tick against opening + k * minute
+    double WorstMinute = 0;  // minute of the day of the worst tick
+    int Over1Ms = 0;         // ticks more than 1 ms off
 };
 
 Summary Summarise(const QList<Series>& all, double minuteNs, qint64 stallFrom, qint64 stallTo,
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < tables; ++i) {
         auto* timer = new QTimer(&app);
         timer->setInterval(int(TableBoard::kMinuteMs / factor));
-        QObject::connect(timer, &QTimer::timeout, [&timerTicks, i] { timerTicks[i].TickNs << BootNs(); });
+        QObject::connect(timer, &QTimer::timeout,
+                         [&timerTicks, i] { timerTicks[i].TickNs << BootNs(); });
         timers << timer;
     }
 

@@ -11,6 +11,10 @@ seconds=${1:-60}
 # Qt's pixmap cache flushes once, 30 s after the first picture is loaded; the count starts
 # after it, so that it shows the steady state (the first minute has that one extra).
 settle=${QINVAR_BENCH_SETTLE:-35}
+# With ten tables open the program is ready 0.5 s after the last opening; the ticks then
+# fall in the first 27 s of each minute. Counting from 16 s later puts both ends of the
+# counted minute in the quiet half, far from any tick (and after the pixmap flush).
+settle_open=16
 build="$QINVAR_ROOT/build-bench"
 
 if [ -z "${QINVAR_BENCH_IN_XVFB:-}" ]; then
@@ -47,9 +51,9 @@ xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp")
 {
   "${xvfb[@]}" "$b/bench_launch" wakeups idle "$settle" "$seconds" "$b/bench_program" "$hall" idle "$((settle + seconds))" &
   sleep 3
-  "${xvfb[@]}" "$b/bench_launch" wakeups open "$settle" "$seconds" "$b/bench_program" "$hall" open "$((settle + seconds))" &
+  "${xvfb[@]}" "$b/bench_launch" wakeups open "$settle_open" "$seconds" "$b/bench_program" "$hall" open "$((settle_open + seconds))" &
   sleep 3
-  "${xvfb[@]}" "$b/bench_launch" wakeups qtimer "$settle" "$seconds" "$b/bench_program" "$hall" qtimer "$((settle + seconds))" &
+  "${xvfb[@]}" "$b/bench_launch" wakeups qtimer "$settle_open" "$seconds" "$b/bench_program" "$hall" qtimer "$((settle_open + seconds))" &
   sleep 3
   "${xvfb[@]}" "$b/bench_launch" wakeups bare "$settle" "$seconds" "$b/bench_bare" "$work/census.txt" idle &
   "$b/bench_ticks" 1000 1440 10 2.5 ticks &

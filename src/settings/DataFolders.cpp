@@ -1,10 +1,10 @@
 #include "DataFolders.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Which folder the program uses: the hall folder beside the executable, or the private
 // per-user folder of a system install, and what is created where.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "DataFolders.h"
 
@@ -75,7 +75,8 @@ private slots:
         QFETCH(bool, setIsFile);
         if (setIsFile) WriteFile(exe_ + QStringLiteral("/set"), "");
         QVERIFY(!DataFolders::IsHallFolder(exe_));
-        QCOMPARE(DataFolders::Decide(exe_, xdg_, installed_).Path(), xdg_ + QStringLiteral("/qinvar"));
+        QCOMPARE(DataFolders::Decide(exe_, xdg_, installed_).Path(),
+                 xdg_ + QStringLiteral("/qinvar"));
     }
 
     void systemInstallGetsPrivatePerUserFolders() {
@@ -121,8 +122,8 @@ private slots:
 
     void readOnlyFolderWithSetIsNotAHallFolder() {
         QDir(exe_).mkpath(QStringLiteral("set"));
-        QFile::setPermissions(exe_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                        QFile::ExeOther);
+        QFile::setPermissions(
+            exe_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         if (::access(QFile::encodeName(exe_).constData(), W_OK) != 0) {
             QCOMPARE(DataFolders::Decide(exe_, xdg_, installed_).Path(),
                      xdg_ + QStringLiteral("/qinvar"));
@@ -173,9 +174,12 @@ private slots:
     void installedDataBesideTheExecutable_data() {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("data");
-        QTest::newRow("usr") << "/usr/bin" << "/usr/share/qinvar";
-        QTest::newRow("local") << "/usr/local/bin" << "/usr/local/share/qinvar";
-        QTest::newRow("trailing slash") << "/opt/qinvar/bin/" << "/opt/qinvar/share/qinvar";
+        QTest::newRow("usr") << "/usr/bin"
+                             << "/usr/share/qinvar";
+        QTest::newRow("local") << "/usr/local/bin"
+                               << "/usr/local/share/qinvar";
+        QTest::newRow("trailing slash") << "/opt/qinvar/bin/"
+                                        << "/opt/qinvar/share/qinvar";
     }
     void installedDataBesideTheExecutable() {
         QFETCH(QString, exe);
