@@ -44,8 +44,8 @@ private slots:
 
 void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
 
     QCOMPARE(dialog.objectName(), QStringLiteral("Form4"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("管理员设置"));
@@ -86,7 +86,7 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     QTest::keyClick(first, Qt::Key_Return);
     QTest::keyClick(first, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
-    QVERIFY(hall.prompts.asked.isEmpty());
+    QVERIFY(hall.Prompts.asked.isEmpty());
 }
 
 void TestAdminSettingsDialog::verification_data() {
@@ -116,19 +116,19 @@ void TestAdminSettingsDialog::verification() {
     QFETCH(bool, verified);
     AdminHall hall;
     if (withFile)
-        hall.settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
+        hall.Settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
                                    EncodePassword(stored));
-    AdminSettingsDialog dialog(hall.Shared());
+    AdminSettingsDialog dialog(hall.Shared);
 
     Verify(&dialog, entry);
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(verified ? kVerifyOk : kVerifyFailed));
+    QCOMPARE(hall.Prompts.Messages(), QStringList(verified ? kVerifyOk : kVerifyFailed));
     QCOMPARE(Button(&dialog, QStringLiteral("Command2"))->isEnabled(), verified);
     QCOMPARE(Edit(&dialog, QStringLiteral("Text1"))->text(), entry);
 
     // Once verified, Command1 does nothing; until then every click tries again.
     Verify(&dialog, QStringLiteral("other"));
-    QCOMPARE(hall.prompts.Messages().size(), verified ? 1 : 2);
+    QCOMPARE(hall.Prompts.Messages().size(), verified ? 1 : 2);
     QCOMPARE(Button(&dialog, QStringLiteral("Command1"))->text(),
              verified ? QStringLiteral("已验证") : QStringLiteral("验证"));
 }
@@ -150,62 +150,62 @@ void TestAdminSettingsDialog::change() {
     QFETCH(QString, password);
     QFETCH(QString, message);
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("888"));
-    hall.prompts.asked.clear();
-    const QByteArray before = hall.dir.SettingsBytes();
+    hall.Prompts.asked.clear();
+    const QByteArray before = hall.Dir.SettingsBytes();
 
     Edit(&dialog, QStringLiteral("Text2"))->setText(password);
     Button(&dialog, QStringLiteral("Command2"))->click();
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(message));
+    QCOMPARE(hall.Prompts.Messages(), QStringList(message));
     if (message == kChangeOk) {
-        QVERIFY(hall.dir.SettingsBytes().contains(
-            AdminHall::Line(SettingsKeys::kPsw, EncodePassword(password))));
+        QVERIFY(hall.Dir.SettingsBytes().contains(
+            TestHall::Line(SettingsKeys::kPsw, EncodePassword(password))));
         QCOMPARE(Edit(&dialog, QStringLiteral("Text1"))->text(), QStringLiteral("******"));
         QCOMPARE(Edit(&dialog, QStringLiteral("Text2"))->text(), QStringLiteral("******"));
         // Cashier slot 1 shares the first-run password; only the administrator's changed.
-        QVERIFY(hall.dir.SettingsBytes().contains(
-            AdminHall::Line(SettingsKeys::Psw(1), EncodePassword(QStringLiteral("888")))));
-        AdminSettingsDialog reopened(hall.Shared());
-        hall.prompts.asked.clear();
+        QVERIFY(hall.Dir.SettingsBytes().contains(
+            TestHall::Line(SettingsKeys::Psw(1), EncodePassword(QStringLiteral("888")))));
+        AdminSettingsDialog reopened(hall.Shared);
+        hall.Prompts.asked.clear();
         Verify(&reopened, password);
-        QCOMPARE(hall.prompts.Messages(), QStringList(kVerifyOk));
+        QCOMPARE(hall.Prompts.Messages(), QStringList(kVerifyOk));
     } else {
-        QCOMPARE(hall.dir.SettingsBytes(), before);
+        QCOMPARE(hall.Dir.SettingsBytes(), before);
         QCOMPARE(Edit(&dialog, QStringLiteral("Text2"))->text(), password);
     }
 }
 
 void TestAdminSettingsDialog::secondClickStoresAsterisks() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("888"));
     Edit(&dialog, QStringLiteral("Text2"))->setText(QStringLiteral("new"));
     Button(&dialog, QStringLiteral("Command2"))->click();
 
     Button(&dialog, QStringLiteral("Command2"))->click();
 
-    QVERIFY(hall.dir.SettingsBytes().contains(
-        AdminHall::Line(SettingsKeys::kPsw, EncodePassword(QStringLiteral("******")))));
-    QCOMPARE(hall.prompts.Messages().count(kChangeOk), 2);
+    QVERIFY(hall.Dir.SettingsBytes().contains(
+        TestHall::Line(SettingsKeys::kPsw, EncodePassword(QStringLiteral("******")))));
+    QCOMPARE(hall.Prompts.Messages().count(kChangeOk), 2);
 }
 
 void TestAdminSettingsDialog::failedWriteKeepsPassword() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("888"));
-    hall.prompts.asked.clear();
-    QVERIFY(QDir(hall.dir.Folder().SettingsFolder()).removeRecursively());
+    hall.Prompts.asked.clear();
+    QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
 
     Edit(&dialog, QStringLiteral("Text2"))->setText(QStringLiteral("new"));
     Button(&dialog, QStringLiteral("Command2"))->click();
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
-    QVERIFY(!QFileInfo::exists(hall.dir.Folder().SettingsFilePath()));
+    QCOMPARE(hall.Prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(Edit(&dialog, QStringLiteral("Text1"))->text(), QStringLiteral("888"));
     QCOMPARE(Edit(&dialog, QStringLiteral("Text2"))->text(), QStringLiteral("new"));
 }
@@ -219,20 +219,20 @@ void TestAdminSettingsDialog::logoutDiscardsEdits_data() {
 void TestAdminSettingsDialog::logoutDiscardsEdits() {
     QFETCH(bool, verified);
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    const QByteArray before = hall.dir.SettingsBytes();
-    const Services services = hall.Shared();
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+    const Services services = hall.Shared;
     QPointer<AdminSettingsDialog> slot;
     ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
     if (verified) Verify(slot, QStringLiteral("888"));
     Edit(slot, QStringLiteral("Text3(1)"))->setText(QStringLiteral("李四"));
     Edit(slot, QStringLiteral("Text8(0)"))->setText(QStringLiteral("20"));
 
-    hall.login.LogOut();
+    hall.Login.LogOut();
     QTRY_VERIFY(slot.isNull());
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
 
-    hall.login.LogInAdministrator();
+    hall.Login.LogInAdministrator();
     ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
     QCOMPARE(Edit(slot, QStringLiteral("Text3(1)"))->text(), QStringLiteral("张三"));
     QCOMPARE(Edit(slot, QStringLiteral("Text8(0)"))->text(), QStringLiteral("6"));
@@ -243,8 +243,8 @@ void TestAdminSettingsDialog::logoutDiscardsEdits() {
 
 void TestAdminSettingsDialog::showingAgainKeepsEdits() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    const Services services = hall.Shared();
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const Services services = hall.Shared;
     QPointer<AdminSettingsDialog> slot;
     AdminSettingsDialog* first =
         ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
@@ -252,7 +252,7 @@ void TestAdminSettingsDialog::showingAgainKeepsEdits() {
     Edit(first, QStringLiteral("Text4(1)"))->setText(QStringLiteral("李四"));
     Edit(first, QStringLiteral("Text8(5)"))->setText(QStringLiteral("15"));
     // The file changes meanwhile; an open dialog is not loaded again.
-    hall.settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("9"));
+    hall.Settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(1), QStringLiteral("9"));
 
     AdminSettingsDialog* second =
         ShowSingle(slot, [&] { return new AdminSettingsDialog(services); });
@@ -271,14 +271,14 @@ void TestAdminSettingsDialog::showingAgainKeepsEdits() {
 // folder the window is also saved there as form4.png.
 void TestAdminSettingsDialog::textsFit() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(2),
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    hall.Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(2),
                                QStringLiteral("李四"));
-    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(2),
+    hall.Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(2),
                                EncodePassword(QStringLiteral("1234567890")));
-    hall.settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(10),
+    hall.Settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(10),
                                QStringLiteral("120"));
-    AdminSettingsDialog dialog(hall.Shared());
+    AdminSettingsDialog dialog(hall.Shared);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (QWidget* w : dialog.findChildren<QWidget*>()) {

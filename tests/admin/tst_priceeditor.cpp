@@ -41,8 +41,8 @@ private slots:
 
 void TestPriceEditor::firstRunFile() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     const QStringList shown = {"6", "8", "10", "", "", "", "", "", "", ""};
     for (int table = 1; table <= 10; ++table) {
         QCOMPARE(PriceBox(&dialog, table)->text(), shown[table - 1]);
@@ -50,14 +50,14 @@ void TestPriceEditor::firstRunFile() {
     }
 
     Save(&dialog)->setEnabled(true);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
 
     QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
     QString section = QStringLiteral("[DanJia]\r\n");
     for (int table = 1; table <= 10; ++table)
         section += SettingsKeys::DanJia(table) + "=" + shown[table - 1] + "\r\n";
-    QVERIFY(hall.dir.SettingsBytes().startsWith(Gbk::Encode(section)));
+    QVERIFY(hall.Dir.SettingsBytes().startsWith(Gbk::Encode(section)));
     QVERIFY(Save(&dialog)->isEnabled());
 }
 
@@ -80,47 +80,47 @@ void TestPriceEditor::savedAsTyped() {
     QFETCH(QString, typed);
     QFETCH(QString, readBack);
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     PriceBox(&dialog, 2)->setText(typed);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
 
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(2), typed)));
-    AdminSettingsDialog reopened(hall.Shared());
+    QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::DanJia(2), typed)));
+    AdminSettingsDialog reopened(hall.Shared);
     QCOMPARE(PriceBox(&reopened, 2)->text(), readBack);
-    QCOMPARE(PriceAtNextStart(hall.settings, 2), readBack);
+    QCOMPARE(PriceAtNextStart(hall.Settings, 2), readBack);
 
     // A further save writes what the box shows.
     Save(&reopened)->setEnabled(true);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&reopened)->click();
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(2), readBack)));
+    QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::DanJia(2), readBack)));
 }
 
 void TestPriceEditor::answeringNoWritesNothing() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    const QByteArray before = hall.dir.SettingsBytes();
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared);
     PriceBox(&dialog, 1)->setText(QStringLiteral("9"));
 
-    hall.prompts.yesNo.enqueue(false);
+    hall.Prompts.yesNo.enqueue(false);
     Save(&dialog)->click();
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
     QVERIFY(Save(&dialog)->isEnabled());
     QCOMPARE(PriceBox(&dialog, 1)->text(), QStringLiteral("9"));
 
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
     QCOMPARE(hall.AllPrompts(), QStringList({kQuestion, kQuestion}));
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::DanJia(1), "9")));
+    QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::DanJia(1), "9")));
 }
 
 void TestPriceEditor::typingAndRestoringEnablesSave() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     QLineEdit* box = PriceBox(&dialog, 3);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
@@ -134,24 +134,21 @@ void TestPriceEditor::typingAndRestoringEnablesSave() {
 
 void TestPriceEditor::runningBoardKeepsItsPrice() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    ManualClock clock;
-    TableBoard board(clock, new FakeWaker);
-    board.LoadPrices(hall.settings);
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    TableBoard& board = hall.Board;
+    board.LoadPrices(hall.Settings);
     board.OpenTable(1);
-    Services services = hall.Shared();
-    services.Board = &board;
-    AdminSettingsDialog dialog(services);
+    AdminSettingsDialog dialog(hall.Shared);
     QSignalSpy changes(&board, &TableBoard::TableChanged);
 
     PriceBox(&dialog, 1)->setText(QStringLiteral("20"));
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
 
     QCOMPARE(board.Table(1).UnitPrice, QStringLiteral("6"));
     QVERIFY(board.Table(1).IsInUse());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(PriceAtNextStart(hall.settings, 1), QStringLiteral("20"));
+    QCOMPARE(PriceAtNextStart(hall.Settings, 1), QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestPriceEditor)

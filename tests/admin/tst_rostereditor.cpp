@@ -47,8 +47,8 @@ private slots:
 
 void TestRosterEditor::firstRunFile() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("张三"));
     QCOMPARE(PasswordBox(&dialog, 1)->text(), QStringLiteral("888"));
     QCOMPARE(PasswordBox(&dialog, 1)->echoMode(), QLineEdit::Password);
@@ -58,15 +58,15 @@ void TestRosterEditor::firstRunFile() {
     }
 
     NameBox(&dialog, 2)->setText(QStringLiteral("李四"));
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
 
     QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
     // The ten writes in their order: the keys the first run lacks follow slot by slot.
-    QVERIFY(hall.dir.SettingsBytes().endsWith(
+    QVERIFY(hall.Dir.SettingsBytes().endsWith(
         CashierSection({{"张三", "888"}, {"李四", ""}, {"", ""}, {"", ""}, {"", ""}})));
     QVERIFY(Save(&dialog)->isEnabled());
-    AdminSettingsDialog reopened(hall.Shared());
+    AdminSettingsDialog reopened(hall.Shared);
     QCOMPARE(NameBox(&reopened, 2)->text(), QStringLiteral("李四"));
     for (int slot = 2; slot <= 5; ++slot) QVERIFY(PasswordBox(&reopened, slot)->text().isEmpty());
 }
@@ -76,40 +76,40 @@ void TestRosterEditor::slotWithoutNameKeepsPassword() {
     const QList<std::pair<QString, QString>> accounts = {
         {"张三", "888"}, {"", "secret"}, {"王五", "w5"}, {"", ""}, {"", ""}};
     for (int i = 0; i < accounts.size(); ++i) {
-        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
+        hall.Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
                                    accounts[i].first);
-        hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
+        hall.Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
                                    EncodePassword(accounts[i].second));
     }
-    const QByteArray before = hall.dir.SettingsBytes();
-    AdminSettingsDialog dialog(hall.Shared());
+    const QByteArray before = hall.Dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared);
     QCOMPARE(PasswordBox(&dialog, 2)->text(), QStringLiteral("secret"));
     QCOMPARE(NameBox(&dialog, 3)->text(), QStringLiteral("王五"));
 
     // A save without edits writes every slot back in the very form it was read in.
     Save(&dialog)->setEnabled(true);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
 }
 
 void TestRosterEditor::longNameSavedWholeShownCut() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
     const QString name(20, u'赵');  // 40 bytes
-    AdminSettingsDialog dialog(hall.Shared());
+    AdminSettingsDialog dialog(hall.Shared);
     NameBox(&dialog, 1)->setText(name);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name)));
+    QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::Name(1), name)));
 
-    AdminSettingsDialog reopened(hall.Shared());
+    AdminSettingsDialog reopened(hall.Shared);
     QCOMPARE(NameBox(&reopened, 1)->text(), name.left(19));
     Save(&reopened)->setEnabled(true);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&reopened)->click();
     QVERIFY(
-        hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), name.left(19))));
+        hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::Name(1), name.left(19))));
 }
 
 void TestRosterEditor::testsBeforeQuestion_data() {
@@ -134,20 +134,20 @@ void TestRosterEditor::testsBeforeQuestion() {
     QFETCH(QStringList, passwords);
     QFETCH(QString, refusal);
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    const QByteArray before = hall.dir.SettingsBytes();
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared);
     for (int slot = 1; slot <= 5; ++slot) PasswordBox(&dialog, slot)->setText(passwords[slot - 1]);
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
 
     Save(&dialog)->click();
 
     QCOMPARE(hall.AllPrompts(), QStringList(refusal.isEmpty() ? kQuestion : refusal));
-    const QByteArray after = hall.dir.SettingsBytes();
+    const QByteArray after = hall.Dir.SettingsBytes();
     if (refusal.isEmpty()) {
         for (int slot = 1; slot <= 5; ++slot)
             QVERIFY(after.contains(
-                AdminHall::Line(SettingsKeys::Psw(slot), EncodePassword(passwords[slot - 1]))));
+                TestHall::Line(SettingsKeys::Psw(slot), EncodePassword(passwords[slot - 1]))));
     } else {
         QCOMPARE(after, before);
     }
@@ -157,21 +157,21 @@ void TestRosterEditor::testsBeforeQuestion() {
 
 void TestRosterEditor::answeringNoWritesNothing() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    const QByteArray before = hall.dir.SettingsBytes();
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared);
     NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
 
-    hall.prompts.yesNo.enqueue(false);
+    hall.Prompts.yesNo.enqueue(false);
     Save(&dialog)->click();
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
     QVERIFY(Save(&dialog)->isEnabled());
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
 
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
     QCOMPARE(hall.AllPrompts(), QStringList({kQuestion, kQuestion}));
-    QVERIFY(hall.dir.SettingsBytes().contains(AdminHall::Line(SettingsKeys::Name(1), "李四")));
+    QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::Name(1), "李四")));
 }
 
 void TestRosterEditor::editEnablesSave_data() {
@@ -183,8 +183,8 @@ void TestRosterEditor::editEnablesSave_data() {
 void TestRosterEditor::editEnablesSave() {
     QFETCH(QString, box);
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     QVERIFY(!Save(&dialog)->isEnabled());
     QTest::keyClick(Edit(&dialog, box), Qt::Key_A);
     QVERIFY(Save(&dialog)->isEnabled());
@@ -193,16 +193,16 @@ void TestRosterEditor::editEnablesSave() {
 
 void TestRosterEditor::failedWritesAreSilent() {
     AdminHall hall;
-    hall.settings.WriteFirstRunValues(QStringLiteral("888"));
-    AdminSettingsDialog dialog(hall.Shared());
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    AdminSettingsDialog dialog(hall.Shared);
     NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
-    QVERIFY(QDir(hall.dir.Folder().SettingsFolder()).removeRecursively());
+    QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
 
-    hall.prompts.yesNo.enqueue(true);
+    hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
 
     QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
-    QVERIFY(!QFileInfo::exists(hall.dir.Folder().SettingsFilePath()));
+    QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
     QVERIFY(Save(&dialog)->isEnabled());
 }

@@ -21,7 +21,7 @@
 #include "Services.h"
 #include "SettingsFile.h"
 #include "TableBoard.h"
-#include "TestFolder.h"
+#include "TestHall.h"
 #include "Waker.h"
 
 namespace {
@@ -41,20 +41,13 @@ const QString kRecord = QStringLiteral(
     "===============================================\r\n"
     "\r\n");
 
-struct Program {
+struct Program : TestHall {
     Program() {
-        settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, EncodePassword("admin"));
-        settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("张三"));
-        settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1), EncodePassword(kPassword));
-        settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(3), QStringLiteral("10"));
-        services.Folder = dir.Folder();
-        services.Time = &clock;
-        services.Settings = &settings;
-        services.Board = &board;
-        services.Login = &login;
-        services.Prompts = &prompts;
-        services.Log = &log;
-        window = new MainWindow(services);
+        Settings.WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, EncodePassword("admin"));
+        Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), QStringLiteral("张三"));
+        Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1), EncodePassword(kPassword));
+        Settings.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(3), QStringLiteral("10"));
+        window = new MainWindow(Shared);
         window->MainWindowLoaded();
         window->ShowCentred();
     }
@@ -66,12 +59,12 @@ struct Program {
         return Find<QLabel>(QLatin1String(base) + QStringLiteral("(3)"));
     }
     void ClickTable3(bool yes) {
-        prompts.yesNo.enqueue(yes);
+        Prompts.yesNo.enqueue(yes);
         QTest::mouseClick(Panel("Picture1"), Qt::LeftButton);
     }
     void Pass(qint64 ms) {
-        clock.Advance(ms);
-        waker->Fire();
+        Clock.Advance(ms);
+        Waker->Fire();
     }
     CheckoutDialog* Checkout() const { return qobject_cast<CheckoutDialog*>(window->CheckoutWindow()); }
     bool CheckoutGone() const {
@@ -81,13 +74,13 @@ struct Program {
 
     // Logs 张三 in, opens table 3 at 14:05:12 and brings up its checkout at 16:47:30.
     void UpToTheCheckout() {
-        prompts.passwords.enqueue(kPassword);
+        Prompts.passwords.enqueue(kPassword);
         QTest::mouseClick(Find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        QCOMPARE(login.OperatorName(), QStringLiteral("张三"));
+        QCOMPARE(Login.OperatorName(), QStringLiteral("张三"));
 
         ClickTable3(true);
-        QCOMPARE(prompts.asked.last().Text, QStringLiteral("“3”号桌是否确定开桌？"));
-        QVERIFY(board.Table(3).IsInUse());
+        QCOMPARE(Prompts.asked.last().Text, QStringLiteral("“3”号桌是否确定开桌？"));
+        QVERIFY(Board.Table(3).IsInUse());
 
         Pass(162 * kMinute);
         QCOMPARE(Panel("Label4")->text(), QStringLiteral("2"));
@@ -95,8 +88,8 @@ struct Program {
         Pass(18 * 1000);
 
         ClickTable3(true);
-        QCOMPARE(prompts.asked.last().Text, QStringLiteral("“3”号桌是否确定结账？"));
-        QCOMPARE(prompts.asked.last().Title, QStringLiteral("结账"));
+        QCOMPARE(Prompts.asked.last().Text, QStringLiteral("“3”号桌是否确定结账？"));
+        QCOMPARE(Prompts.asked.last().Title, QStringLiteral("结账"));
         QVERIFY(Checkout());
         QCOMPARE(Checkout()->findChild<QLabel*>(QStringLiteral("Label12"))->text(),
                  QStringLiteral("30"));
@@ -108,22 +101,13 @@ struct Program {
     }
 
     QString LogPath() const {
-        return dir.Folder().LogFolder() + QStringLiteral("/2024-3-7.txt");
+        return Dir.Folder().LogFolder() + QStringLiteral("/2024-3-7.txt");
     }
     static QByteArray Bytes(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    TestFolder dir;
-    ManualClock clock;  // 14:05:12 on 7 March 2024
-    FakeWaker* waker = new FakeWaker;
-    TableBoard board{clock, waker};
-    LoginStatus login;
-    ScriptedPrompter prompts;
-    SettingsFile settings{dir.Folder()};
-    DayLog log{dir.Folder(), clock, dir.Path() + QStringLiteral("/未写入的结账记录.txt")};
-    Services services;
     MainWindow* window = nullptr;
 };
 
@@ -148,18 +132,18 @@ void TestCheckoutCycle::workedExample() {
     const QByteArray bytes = Program::Bytes(program.LogPath());
     QCOMPARE(bytes.size(), 197);
     QCOMPARE(bytes, Gbk::Encode(kRecord));
-    QVERIFY(!program.board.Table(3).IsInUse());
+    QVERIFY(!program.Board.Table(3).IsInUse());
     QCOMPARE(program.Panel("Label2")->text(), QStringLiteral("00:00:00"));
     QCOMPARE(program.Panel("Label4")->text(), QStringLiteral("0"));
     QCOMPARE(program.Panel("Label6")->text(), QStringLiteral("0"));
-    QVERIFY(!program.waker->Armed());
-    QCOMPARE(program.prompts.Messages(), QStringList());
+    QVERIFY(!program.Waker->Armed());
+    QCOMPARE(program.Prompts.Messages(), QStringList());
 }
 
 void TestCheckoutCycle::recordKeptWhenTheLogCannotBeWritten() {
     Program program;
     // Tests run as root, whom read-only modes do not stop: a file stands where the folder was.
-    const QString logFolder = program.dir.Folder().LogFolder();
+    const QString logFolder = program.Dir.Folder().LogFolder();
     QVERIFY(QDir(logFolder).removeRecursively());
     QFile blocker(logFolder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -170,17 +154,17 @@ void TestCheckoutCycle::recordKeptWhenTheLogCannotBeWritten() {
     program.Receive50AndPressEnter();
 
     QVERIFY(program.CheckoutGone());
-    QVERIFY(!program.board.Table(3).IsInUse());
-    const QStringList messages = program.prompts.Messages();
+    QVERIFY(!program.Board.Table(3).IsInUse());
+    const QStringList messages = program.Prompts.Messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith(QStringLiteral("日志写入失败: ")));
     QVERIFY(messages[0].contains(QStringLiteral("收银员  ：张三\n桌    号：3\n")));
-    QVERIFY(messages[0].contains(program.log.FallbackPath()));
-    QCOMPARE(program.log.PendingCount(), 1);
+    QVERIFY(messages[0].contains(program.Log.FallbackPath()));
+    QCOMPARE(program.Log.PendingCount(), 1);
 
     // At program end the kept record still has nowhere in 日志 to go: the fallback file.
-    QCOMPARE(program.log.Shutdown(), 0);
-    const QByteArray kept = Program::Bytes(program.log.FallbackPath());
+    QCOMPARE(program.Log.Shutdown(), 0);
+    const QByteArray kept = Program::Bytes(program.Log.FallbackPath());
     QVERIFY(kept.contains("2024-3-7.txt"));
     QVERIFY(kept.endsWith(Gbk::Encode(kRecord)));
 }
@@ -195,7 +179,7 @@ void TestCheckoutCycle::closingTheMainWindowDiscardsTheCheckout() {
     program.window->close();
     QVERIFY(program.CheckoutGone());
     QVERIFY(!QFile::exists(program.LogPath()));
-    QCOMPARE(program.log.PendingCount(), 0);
+    QCOMPARE(program.Log.PendingCount(), 0);
 }
 
 QTEST_MAIN(TestCheckoutCycle)

@@ -23,7 +23,7 @@
 #include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "TableBoard.h"
-#include "TestFolder.h"
+#include "TestHall.h"
 #include "Waker.h"
 
 namespace {
@@ -34,35 +34,28 @@ constexpr qint64 kMinute = 60000;
 const QByteArray kPrices =
     "[DanJia]\r\nDanJia3=10\r\nDanJia4=8.2\r\nDanJia5=8\r\nDanJia7=abc\r\n";
 
-struct Hall {
+struct Hall : TestHall {
     Hall() {
-        dir.WriteSettingsBytes(kPrices);
-        board.LoadPrices(settings);
-        services.Folder = dir.Folder();
-        services.Time = &clock;
-        services.Settings = &settings;
-        services.Board = &board;
-        services.Login = &login;
-        services.Prompts = &prompts;
-        services.Log = &log;
-        login.LogInCashier(QStringLiteral("张三"));
+        Dir.WriteSettingsBytes(kPrices);
+        Board.LoadPrices(Settings);
+        Login.LogInCashier(QStringLiteral("张三"));
     }
 
     // Opens table n now and lets the given minutes pass on the board.
     void OpenFor(int n, int minutes) {
-        board.OpenTable(n);
+        Board.OpenTable(n);
         Pass(minutes);
     }
     void Pass(int minutes) {
-        clock.Advance(minutes * kMinute);
-        board.CatchUp();
+        Clock.Advance(minutes * kMinute);
+        Board.CatchUp();
     }
 
     ~Hall() { delete dialog; }
 
     // The dialog as the main window shows it: single, deleted when closed.
     CheckoutDialog* Show(int n) {
-        ShowSingle(dialog, [this] { return new CheckoutDialog(services); });
+        ShowSingle(dialog, [this] { return new CheckoutDialog(Shared); });
         dialog->OpenCheckout(n);
         return dialog;
     }
@@ -81,22 +74,14 @@ struct Hall {
     }
 
     QString LogPath() const {
-        return dir.Folder().LogFolder() + QLatin1Char('/') +
-               DayLog::FileNameFor(clock.Now().date());
+        return Dir.Folder().LogFolder() + QLatin1Char('/') +
+               DayLog::FileNameFor(Clock.Now().date());
     }
     QString LogText() const {
         QFile file(LogPath());
         return file.open(QIODevice::ReadOnly) ? Gbk::Decode(file.readAll()) : QString();
     }
 
-    TestFolder dir;
-    ManualClock clock;  // 14:05:12 on 7 March 2024
-    TableBoard board{clock, new FakeWaker};
-    LoginStatus login;
-    ScriptedPrompter prompts;
-    SettingsFile settings{dir.Folder()};
-    DayLog log{dir.Folder(), clock, dir.Path() + QStringLiteral("/fallback.txt")};
-    Services services;
     QPointer<CheckoutDialog> dialog;
 };
 
@@ -186,9 +171,9 @@ void TestCheckoutDialog::windowAsLaidOut() {
 
 void TestCheckoutDialog::filledForTable3() {
     Hall hall;
-    hall.board.OpenTable(3);
+    hall.Board.OpenTable(3);
     // The board has not woken for these minutes yet: the filling catches it up first.
-    hall.clock.Advance(162 * kMinute);
+    hall.Clock.Advance(162 * kMinute);
     CheckoutDialog* dialog = hall.Show(3);
 
     QCOMPARE(hall.Text("Label2"), QStringLiteral("3"));
@@ -199,7 +184,7 @@ void TestCheckoutDialog::filledForTable3() {
     QCOMPARE(hall.Text("Text1"), QString());
     QCOMPARE(hall.Text("Label17"), QStringLiteral("0"));
     QCOMPARE(dialog->focusWidget(), hall.Received());
-    QVERIFY(hall.prompts.asked.isEmpty());
+    QVERIFY(hall.Prompts.asked.isEmpty());
 }
 
 void TestCheckoutDialog::changeFollowsText_data() {
@@ -262,7 +247,7 @@ void TestCheckoutDialog::finishSettlesAndLogs() {
     hall.OpenFor(3, 162);
     hall.Show(3);
     QTest::keyClicks(hall.Received(), QStringLiteral("50"));
-    hall.clock.Advance(18 * 1000);  // 16:47:30
+    hall.Clock.Advance(18 * 1000);  // 16:47:30
 
     if (key == 0)
         QTest::mouseClick(hall.Button("Command1"), Qt::LeftButton);
@@ -270,13 +255,13 @@ void TestCheckoutDialog::finishSettlesAndLogs() {
         QTest::keyClick(hall.Received(), Qt::Key(key));
 
     QVERIFY(hall.DialogGone());
-    const TableState& table = hall.board.Table(3);
+    const TableState& table = hall.Board.Table(3);
     QVERIFY(!table.IsInUse());
     QCOMPARE(table.OpenTime, QStringLiteral("00:00:00"));
     QCOMPARE(table.Hours, QStringLiteral("0"));
     QCOMPARE(table.Minutes, QStringLiteral("0"));
     QCOMPARE(hall.LogText(), Record("3", "14:05:12", "16:47:30", "50", "30"));
-    QVERIFY(hall.prompts.asked.isEmpty());
+    QVERIFY(hall.Prompts.asked.isEmpty());
 }
 
 void TestCheckoutDialog::emptyReceivedIsRecordedEmpty() {
@@ -300,7 +285,7 @@ void TestCheckoutDialog::escapeDoesNothing() {
     QVERIFY(!hall.DialogGone());
     QVERIFY(dialog->isVisible());
     QCOMPARE(hall.Text("Text1"), QStringLiteral("50"));
-    QVERIFY(hall.board.Table(3).IsInUse());
+    QVERIFY(hall.Board.Table(3).IsInUse());
 }
 
 void TestCheckoutDialog::leaveWithoutEffect_data() {
@@ -322,7 +307,7 @@ void TestCheckoutDialog::leaveWithoutEffect() {
         QTest::mouseClick(hall.Button("Command2"), Qt::LeftButton);
 
     QVERIFY(hall.DialogGone());
-    QVERIFY(hall.board.Table(3).IsInUse());
+    QVERIFY(hall.Board.Table(3).IsInUse());
     QVERIFY(!QFile::exists(hall.LogPath()));
 
     // Still counting: 3 时 18 分 is half an hour more.
@@ -337,8 +322,8 @@ void TestCheckoutDialog::leaveWithoutEffect() {
 
 void TestCheckoutDialog::refillForAnotherTable() {
     Hall hall;
-    hall.board.OpenTable(3);
-    hall.clock.Advance(20 * 1000);
+    hall.Board.OpenTable(3);
+    hall.Clock.Advance(20 * 1000);
     hall.OpenFor(5, 80);  // table 5 opened 20 s later: 1 时 20 分 at 8
     CheckoutDialog* dialog = hall.Show(3);
     QTest::keyClicks(hall.Received(), QStringLiteral("50"));
@@ -356,8 +341,8 @@ void TestCheckoutDialog::refillForAnotherTable() {
 
     QTest::mouseClick(hall.Button("Command1"), Qt::LeftButton);
     QVERIFY(hall.DialogGone());
-    QVERIFY(!hall.board.Table(5).IsInUse());
-    QVERIFY(hall.board.Table(3).IsInUse());
+    QVERIFY(!hall.Board.Table(5).IsInUse());
+    QVERIFY(hall.Board.Table(3).IsInUse());
     QCOMPARE(hall.LogText(), Record("5", "14:05:32", "15:25:32", "50", "12"));
 }
 
@@ -368,8 +353,8 @@ void TestCheckoutDialog::figuresAreCopies() {
     hall.Show(3);
 
     hall.Pass(20);
-    hall.board.ResetTable(5);
-    QCOMPARE(hall.board.Table(3).Hours, QStringLiteral("3"));
+    hall.Board.ResetTable(5);
+    QCOMPARE(hall.Board.Table(3).Hours, QStringLiteral("3"));
     QCOMPARE(hall.Text("Label7"), QStringLiteral("2"));
     QCOMPARE(hall.Text("Label9"), QStringLiteral("42"));
     QCOMPARE(hall.Text("Label12"), QStringLiteral("30"));
@@ -385,13 +370,13 @@ void TestCheckoutDialog::logoutClosesIt() {
     hall.Show(3);
     QTest::keyClicks(hall.Received(), QStringLiteral("50"));
 
-    hall.login.LogOut();
+    hall.Login.LogOut();
     QVERIFY(hall.DialogGone());
-    QVERIFY(hall.board.Table(3).IsInUse());
+    QVERIFY(hall.Board.Table(3).IsInUse());
     QVERIFY(!QFile::exists(hall.LogPath()));
 
     hall.Pass(5);
-    hall.login.LogInCashier(QStringLiteral("张三"));
+    hall.Login.LogInCashier(QStringLiteral("张三"));
     hall.Show(3);
     QCOMPARE(hall.Text("Label9"), QStringLiteral("47"));
     QCOMPARE(hall.Text("Label12"), QStringLiteral("30"));
@@ -412,26 +397,26 @@ void TestCheckoutDialog::invalidPriceIsTold() {
     hall.Show(table);
 
     QCOMPARE(hall.Text("Label12"), QStringLiteral("0"));
-    QCOMPARE(hall.prompts.asked.size(), 1);
-    QCOMPARE(hall.prompts.asked[0].Title, QStringLiteral("单价无效"));
-    QVERIFY(hall.prompts.asked[0].Text.startsWith(QStringLiteral("“%1”号桌").arg(table)));
+    QCOMPARE(hall.Prompts.asked.size(), 1);
+    QCOMPARE(hall.Prompts.asked[0].Title, QStringLiteral("单价无效"));
+    QVERIFY(hall.Prompts.asked[0].Text.startsWith(QStringLiteral("“%1”号桌").arg(table)));
     QCOMPARE(hall.dialog->focusWidget(), hall.Received());
 
     hall.Show(table);  // told again for each filling, not for each change
     QTest::keyClicks(hall.Received(), QStringLiteral("5"));
-    QCOMPARE(hall.prompts.asked.size(), 2);
+    QCOMPARE(hall.Prompts.asked.size(), 2);
     QCOMPARE(hall.Text("Label17"), QStringLiteral("5"));
 
     QTest::keyClick(hall.Received(), Qt::Key_Return);
     QVERIFY(hall.DialogGone());
-    QVERIFY(!hall.board.Table(table).IsInUse());
+    QVERIFY(!hall.Board.Table(table).IsInUse());
     QVERIFY(hall.LogText().endsWith(QStringLiteral("接收金额：5\r\n应付金额：0\r\n") +
                                     QString(47, QLatin1Char('=')) + QStringLiteral("\r\n\r\n")));
 }
 
 void TestCheckoutDialog::unwrittenRecordIsReportedAndKept() {
     Hall hall;
-    const QString logFolder = hall.dir.Folder().LogFolder();
+    const QString logFolder = hall.Dir.Folder().LogFolder();
     QVERIFY(QDir(logFolder).removeRecursively());
     {
         QFile blocker(logFolder);  // a file where the folder should be
@@ -440,19 +425,19 @@ void TestCheckoutDialog::unwrittenRecordIsReportedAndKept() {
     hall.OpenFor(3, 162);
     hall.Show(3);
     QTest::keyClicks(hall.Received(), QStringLiteral("50"));
-    hall.clock.Advance(18 * 1000);
+    hall.Clock.Advance(18 * 1000);
     QTest::keyClick(hall.Received(), Qt::Key_Return);
 
     // The bill is settled even though its record could not be written yet.
     QVERIFY(hall.DialogGone());
-    QVERIFY(!hall.board.Table(3).IsInUse());
-    QCOMPARE(hall.log.PendingCount(), 1);
-    QCOMPARE(hall.prompts.asked.size(), 1);
-    const ScriptedPrompter::Asked& told = hall.prompts.asked[0];
+    QVERIFY(!hall.Board.Table(3).IsInUse());
+    QCOMPARE(hall.Log.PendingCount(), 1);
+    QCOMPARE(hall.Prompts.asked.size(), 1);
+    const ScriptedPrompter::Asked& told = hall.Prompts.asked[0];
     QCOMPARE(told.What, ScriptedPrompter::Kind::Message);
     QCOMPARE(told.Title, QStringLiteral("日志写入失败"));
     QVERIFY(told.Text.contains(QStringLiteral("结账时间：16:47:30\n接收金额：50\n应付金额：30\n")));
-    QVERIFY(told.Text.contains(hall.log.FallbackPath()));
+    QVERIFY(told.Text.contains(hall.Log.FallbackPath()));
 
     // Once the folder is back, the kept record goes in first, then the next one.
     QVERIFY(QFile::remove(logFolder));
@@ -460,8 +445,8 @@ void TestCheckoutDialog::unwrittenRecordIsReportedAndKept() {
     hall.OpenFor(5, 80);
     hall.Show(5);
     QTest::keyClick(hall.Received(), Qt::Key_Return);
-    QCOMPARE(hall.log.PendingCount(), 0);
-    QCOMPARE(hall.prompts.asked.size(), 1);
+    QCOMPARE(hall.Log.PendingCount(), 0);
+    QCOMPARE(hall.Prompts.asked.size(), 1);
     QCOMPARE(hall.LogText(), Record("3", "14:05:12", "16:47:30", "50", "30") +
                                  Record("5", "16:47:30", "18:07:30", "", "12"));
 }

@@ -12,14 +12,10 @@
 #include <QtTest>
 
 #include "CashierPasswordDialog.h"
-#include "Gbk.h"
-#include "LoginStatus.h"
 #include "PasswordCodec.h"
-#include "ScriptedPrompter.h"
-#include "Services.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
-#include "TestFolder.h"
+#include "TestHall.h"
 
 namespace {
 
@@ -29,33 +25,16 @@ struct Slot {
     QString Password;
 };
 
-QByteArray Line(const QString& key, const QString& value) {
-    return Gbk::Encode(key + QStringLiteral("=") + value + QStringLiteral("\r\n"));
-}
-
-class Hall {
-public:
+// A hall whose section Cashier holds the given slots, in order from slot 1.
+struct Hall : TestHall {
     explicit Hall(const QList<Slot>& accounts) {
         for (int i = 0; i < accounts.size(); ++i) {
-            settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
+            Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(i + 1),
                                   accounts[i].Name);
-            settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
+            Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(i + 1),
                                   EncodePassword(accounts[i].Password));
         }
     }
-    Services Shared() {
-        Services s;
-        s.Folder = dir.Folder();
-        s.Settings = &settings;
-        s.Login = &login;
-        s.Prompts = &prompts;
-        return s;
-    }
-
-    TestFolder dir;
-    SettingsFile settings{dir.Folder()};
-    LoginStatus login;
-    ScriptedPrompter prompts;
 };
 
 QLineEdit* Edit(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(name); }
@@ -100,7 +79,7 @@ private slots:
 
 void TestCashierPasswordDialog::opensNotVerified() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    CashierPasswordDialog dialog(hall.Shared());
+    CashierPasswordDialog dialog(hall.Shared);
     QCOMPARE(dialog.objectName(), QStringLiteral("Form5"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("修改收银员登录密码"));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -132,7 +111,7 @@ void TestCashierPasswordDialog::opensNotVerified() {
     QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Return);
     QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
-    QVERIFY(hall.prompts.asked.isEmpty());
+    QVERIFY(hall.Prompts.asked.isEmpty());
 }
 
 void TestCashierPasswordDialog::verification_data() {
@@ -171,29 +150,29 @@ void TestCashierPasswordDialog::verification() {
     QFETCH(QString, entry);
     QFETCH(bool, verified);
     Hall hall(accounts);
-    hall.login.LogInCashier(cashier);
-    CashierPasswordDialog dialog(hall.Shared());
-    const QByteArray before = hall.dir.SettingsBytes();
+    hall.Login.LogInCashier(cashier);
+    CashierPasswordDialog dialog(hall.Shared);
+    const QByteArray before = hall.Dir.SettingsBytes();
 
     Verify(&dialog, entry);
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(verified ? kVerifyOk : kVerifyFailed));
+    QCOMPARE(hall.Prompts.Messages(), QStringList(verified ? kVerifyOk : kVerifyFailed));
     QCOMPARE(Button(&dialog, "Command1")->text(), verified ? kVerified : QStringLiteral("验证"));
     QCOMPARE(Button(&dialog, "Command2")->isEnabled(), verified);
     QCOMPARE(Edit(&dialog, "Text1")->text(), entry);
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
 }
 
 void TestCashierPasswordDialog::verifiedClickDoesNothing() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("abc"));
-    hall.prompts.asked.clear();
+    hall.Prompts.asked.clear();
 
     Verify(&dialog, QStringLiteral("wrong"));
 
-    QVERIFY(hall.prompts.asked.isEmpty());
+    QVERIFY(hall.Prompts.asked.isEmpty());
     QCOMPARE(Button(&dialog, "Command1")->text(), kVerified);
     QVERIFY(Button(&dialog, "Command2")->isEnabled());
 }
@@ -216,26 +195,26 @@ void TestCashierPasswordDialog::change() {
     QFETCH(QString, password);
     QFETCH(QString, message);
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("abc"));
-    hall.prompts.asked.clear();
-    const QByteArray before = hall.dir.SettingsBytes();
+    hall.Prompts.asked.clear();
+    const QByteArray before = hall.Dir.SettingsBytes();
 
     Edit(&dialog, "Text2")->setText(password);
     Button(&dialog, "Command2")->click();
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(message));
-    const QByteArray after = hall.dir.SettingsBytes();
+    QCOMPARE(hall.Prompts.Messages(), QStringList(message));
+    const QByteArray after = hall.Dir.SettingsBytes();
     if (message == kChangeOk) {
-        QVERIFY(after.contains(Line(QStringLiteral("Psw1"), EncodePassword(password))));
+        QVERIFY(after.contains(TestHall::Line(QStringLiteral("Psw1"), EncodePassword(password))));
         QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("******"));
         QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("******"));
         // The new password is what a next verification reads back.
-        CashierPasswordDialog reopened(hall.Shared());
-        hall.prompts.asked.clear();
+        CashierPasswordDialog reopened(hall.Shared);
+        hall.Prompts.asked.clear();
         Verify(&reopened, password);
-        QCOMPARE(hall.prompts.Messages(), QStringList(kVerifyOk));
+        QCOMPARE(hall.Prompts.Messages(), QStringList(kVerifyOk));
     } else {
         QCOMPARE(after, before);
         QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
@@ -247,17 +226,17 @@ void TestCashierPasswordDialog::change() {
 
 void TestCashierPasswordDialog::secondClickStoresAsterisks() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("abc"));
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
     Button(&dialog, "Command2")->click();
 
-    const QByteArray bytes = hall.dir.SettingsBytes();
-    QVERIFY(bytes.contains(Line(QStringLiteral("Psw1"), EncodePassword(QStringLiteral("******")))));
-    QCOMPARE(hall.prompts.Messages().count(kChangeOk), 2);
+    const QByteArray bytes = hall.Dir.SettingsBytes();
+    QVERIFY(bytes.contains(TestHall::Line(QStringLiteral("Psw1"), EncodePassword(QStringLiteral("******")))));
+    QCOMPARE(hall.Prompts.Messages().count(kChangeOk), 2);
 }
 
 void TestCashierPasswordDialog::changeRewritesLowestSlotWithName_data() {
@@ -280,38 +259,38 @@ void TestCashierPasswordDialog::changeRewritesLowestSlotWithName() {
     QFETCH(QString, entry);
     QFETCH(int, rewritten);
     Hall hall(accounts);
-    hall.login.LogInCashier(cashier);
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(cashier);
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, entry);
 
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
-    const QByteArray bytes = hall.dir.SettingsBytes();
+    const QByteArray bytes = hall.Dir.SettingsBytes();
     for (int slot = 1; slot <= accounts.size(); ++slot) {
         const QString expected =
             slot == rewritten ? QStringLiteral("new") : accounts[slot - 1].Password;
-        QVERIFY2(bytes.contains(Line(SettingsKeys::Psw(slot), EncodePassword(expected))),
+        QVERIFY2(bytes.contains(TestHall::Line(SettingsKeys::Psw(slot), EncodePassword(expected))),
                  qPrintable(SettingsKeys::Psw(slot)));
     }
 }
 
 void TestCashierPasswordDialog::changeWithoutSlotShowsNothing() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("abc"));
     // The administrator renamed the slot in the meantime.
-    hall.settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1),
+    hall.Settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1),
                                QStringLiteral("赵六"));
-    hall.prompts.asked.clear();
-    const QByteArray before = hall.dir.SettingsBytes();
+    hall.Prompts.asked.clear();
+    const QByteArray before = hall.Dir.SettingsBytes();
 
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
-    QVERIFY(hall.prompts.asked.isEmpty());
-    QCOMPARE(hall.dir.SettingsBytes(), before);
+    QVERIFY(hall.Prompts.asked.isEmpty());
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
     QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));
 }
 
@@ -319,17 +298,17 @@ void TestCashierPasswordDialog::failedWriteKeepsFields() {
     // A slot without a name still matches once the folder set is gone (every read is then
     // empty), so the change reaches its write, which fails.
     Hall hall({{QString(), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QString());
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QString());
+    CashierPasswordDialog dialog(hall.Shared);
     Verify(&dialog, QStringLiteral("abc"));
-    QVERIFY(QDir(hall.dir.Folder().SettingsFolder()).removeRecursively());
-    hall.prompts.asked.clear();
+    QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
+    hall.Prompts.asked.clear();
 
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
-    QCOMPARE(hall.prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
-    QVERIFY(!QFileInfo::exists(hall.dir.Folder().SettingsFilePath()));
+    QCOMPARE(hall.Prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
     QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));
     QVERIFY(Button(&dialog, "Command2")->isEnabled());
@@ -345,17 +324,17 @@ void TestCashierPasswordDialog::logoutClosesDialog() {
     QFETCH(bool, verified);
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")},
                {QStringLiteral("李四"), QStringLiteral("xyz")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    const Services services = hall.Shared();
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    const Services services = hall.Shared;
     QPointer<CashierPasswordDialog> slot;
     ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
     Edit(slot, "Text2")->setText(QStringLiteral("typed"));
     if (verified) Verify(slot, QStringLiteral("abc"));
 
-    hall.login.LogOut();
+    hall.Login.LogOut();
     QTRY_VERIFY(slot.isNull());
 
-    hall.login.LogInCashier(QStringLiteral("李四"));
+    hall.Login.LogInCashier(QStringLiteral("李四"));
     ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
     QCOMPARE(Button(slot, "Command1")->text(), QStringLiteral("验证"));
     QVERIFY(!Button(slot, "Command2")->isEnabled());
@@ -365,8 +344,8 @@ void TestCashierPasswordDialog::logoutClosesDialog() {
 
 void TestCashierPasswordDialog::showingAgainKeepsState() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    const Services services = hall.Shared();
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    const Services services = hall.Shared;
     QPointer<CashierPasswordDialog> slot;
     CashierPasswordDialog* first =
         ShowSingle(slot, [&] { return new CashierPasswordDialog(services); });
@@ -387,8 +366,8 @@ void TestCashierPasswordDialog::showingAgainKeepsState() {
 // folder the window is also saved there as form5.png.
 void TestCashierPasswordDialog::textsFit() {
     Hall hall({{QStringLiteral("张三"), QStringLiteral("abc")}});
-    hall.login.LogInCashier(QStringLiteral("张三"));
-    CashierPasswordDialog dialog(hall.Shared());
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (QWidget* w : dialog.findChildren<QWidget*>()) {

@@ -22,32 +22,25 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TableBoard.h"
-#include "TestFolder.h"
+#include "TestHall.h"
 #include "Waker.h"
 #include "WindowTable.h"
 
 namespace {
 
 // One hall with a main window, a manual clock and scripted prompts.
-struct Hall {
-    explicit Hall(bool withSet = true, bool withSettings = true) : folder(withSet, true) {
+struct Hall : TestHall {
+    explicit Hall(bool withSet = true, bool withSettings = true) : TestHall(withSet, true) {
         if (withSettings) {
             const QString text = QStringLiteral("[DanJia]\r\nDanJia1=6\r\nDanJia2=8\r\nDanJia5=15\r\n"
                                                 "[Master]\r\nPsw=%1\r\n[Cashier]\r\nName1=张三\r\nPsw1=%2\r\n")
                                      .arg(EncodePassword(QStringLiteral("admin")),
                                           EncodePassword(QStringLiteral("123")));
-            folder.WriteSettingsBytes(Gbk::Encode(text));
+            Dir.WriteSettingsBytes(Gbk::Encode(text));
         }
-        services.Folder = folder.Folder();
-        services.Time = &clock;
-        services.Settings = &settings;
-        services.Board = &board;
-        services.Login = &login;
-        services.Prompts = &prompter;
-        services.Log = &log;
     }
     void Start() {
-        window = std::make_unique<MainWindow>(services);
+        window = std::make_unique<MainWindow>(Shared);
         window->MainWindowLoaded();
         window->ShowCentred();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -60,26 +53,11 @@ struct Hall {
     void ClickPicture(int n) {
         QTest::mouseClick(Find(QStringLiteral("Picture1(%1)").arg(n)), Qt::LeftButton);
     }
-    void Minutes(int count) {
-        for (int i = 0; i < count; ++i) {
-            clock.Advance(TableBoard::kMinuteMs);
-            waker->Fire();
-        }
-    }
     void LogInAdministrator() {
-        prompter.passwords << QStringLiteral("admin");
+        Prompts.passwords << QStringLiteral("admin");
         QTest::mouseClick(Find<QPushButton>(QStringLiteral("Command2")), Qt::LeftButton);
     }
 
-    TestFolder folder;
-    ManualClock clock;
-    SettingsFile settings{folder.Folder()};
-    FakeWaker* waker = new FakeWaker;
-    TableBoard board{clock, waker};
-    LoginStatus login;
-    ScriptedPrompter prompter;
-    DayLog log{folder.Folder(), clock, folder.Path() + QStringLiteral("/fallback.txt")};
-    Services services;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -124,7 +102,7 @@ private slots:
             QCOMPARE(hall.Text(QStringLiteral("Label6(%1)").arg(n)), QStringLiteral("0"));
             QCOMPARE(Image(hall.Find<QLabel>(QStringLiteral("Picture1(%1)").arg(n))), idle);
         }
-        QVERIFY(hall.prompter.asked.isEmpty());
+        QVERIFY(hall.Prompts.asked.isEmpty());
     }
 
     void FirstStartCreatesTheFileBeforePricesAreRead_data() {
@@ -135,31 +113,31 @@ private slots:
     void FirstStartCreatesTheFileBeforePricesAreRead() {
         QFETCH(bool, withSet);
         Hall hall(withSet, false);
-        hall.prompter.passwords << QStringLiteral("pw1") << QStringLiteral("pw1");
+        hall.Prompts.passwords << QStringLiteral("pw1") << QStringLiteral("pw1");
         hall.Start();
-        QVERIFY(hall.settings.Exists());
-        QCOMPARE(hall.prompter.asked.size(), 2);
-        QCOMPARE(hall.prompter.asked[0].Text, QStringLiteral("首次使用，请设置管理员和收银员张三的初始密码"));
-        QCOMPARE(hall.prompter.asked[1].Text, QStringLiteral("请再次输入初始密码"));
-        QCOMPARE(hall.prompter.asked[0].Title, QStringLiteral("首次使用"));
+        QVERIFY(hall.Settings.Exists());
+        QCOMPARE(hall.Prompts.asked.size(), 2);
+        QCOMPARE(hall.Prompts.asked[0].Text, QStringLiteral("首次使用，请设置管理员和收银员张三的初始密码"));
+        QCOMPARE(hall.Prompts.asked[1].Text, QStringLiteral("请再次输入初始密码"));
+        QCOMPARE(hall.Prompts.asked[0].Title, QStringLiteral("首次使用"));
         const QStringList prices{"6", "8", "10", "", "", "", "", "", "", ""};
         for (int n = 1; n <= 10; ++n) QCOMPARE(hall.Text(QStringLiteral("Label9(%1)").arg(n)), prices[n - 1]);
-        hall.prompter.passwords << QStringLiteral("pw1");
+        hall.Prompts.passwords << QStringLiteral("pw1");
         QTest::mouseClick(hall.Find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        QCOMPARE(hall.login.CashierName(), QStringLiteral("张三"));
+        QCOMPARE(hall.Login.CashierName(), QStringLiteral("张三"));
     }
 
     void FirstStartCancelledRunsWithoutFileAndAsksNextTime() {
         Hall hall(true, false);
         hall.Start();
-        QVERIFY(!hall.settings.Exists());
-        QCOMPARE(hall.prompter.asked.size(), 1);
+        QVERIFY(!hall.Settings.Exists());
+        QCOMPARE(hall.Prompts.asked.size(), 1);
         for (int n = 1; n <= 10; ++n) QVERIFY(hall.Text(QStringLiteral("Label9(%1)").arg(n)).isEmpty());
-        hall.prompter.passwords << QStringLiteral("123");
+        hall.Prompts.passwords << QStringLiteral("123");
         QTest::mouseClick(hall.Find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        QCOMPARE(hall.login.State(), LoginState::NotLoggedIn);
-        QCOMPARE(FirstStart(hall.settings, hall.prompter).Run(), false);
-        QCOMPARE(hall.prompter.asked.last().Title, QStringLiteral("首次使用"));
+        QCOMPARE(hall.Login.State(), LoginState::NotLoggedIn);
+        QCOMPARE(FirstStart(hall.Settings, hall.Prompts).Run(), false);
+        QCOMPARE(hall.Prompts.asked.last().Title, QStringLiteral("首次使用"));
     }
 
     void FirstStartRefusals_data() {
@@ -248,7 +226,7 @@ private slots:
         QFETCH(bool, command5);
         Hall hall;
         hall.Start();
-        hall.prompter.passwords << password;
+        hall.Prompts.passwords << password;
         QTest::mouseClick(hall.Find<QPushButton>(button), Qt::LeftButton);
         QCOMPARE(hall.Find<QPushButton>(QStringLiteral("Command1"))->text(), caption1);
         QCOMPARE(hall.Find<QPushButton>(QStringLiteral("Command2"))->text(), caption2);
@@ -257,7 +235,7 @@ private slots:
         QCOMPARE(hall.Find(QStringLiteral("Command5"))->isVisible(), command5);
         QCOMPARE(hall.Find(QStringLiteral("Command4"))->geometry(), hall.Find(QStringLiteral("Command5"))->geometry());
 
-        hall.prompter.yesNo << true;
+        hall.Prompts.yesNo << true;
         QTest::mouseClick(hall.Find<QPushButton>(button), Qt::LeftButton);
         QCOMPARE(hall.Find<QPushButton>(QStringLiteral("Command1"))->text(), QStringLiteral("收银员登录"));
         QCOMPARE(hall.Find<QPushButton>(QStringLiteral("Command2"))->text(), QStringLiteral("管理员登录"));
@@ -268,33 +246,33 @@ private slots:
 
     void PictureClickOpensTicksAndOffersCheckout() {
         Hall hall;
-        WritePicture(hall.folder.Folder().InUsePicture(), Qt::red);
-        WritePicture(hall.folder.Folder().IdlePicture(), Qt::blue);
+        WritePicture(hall.Dir.Folder().InUsePicture(), Qt::red);
+        WritePicture(hall.Dir.Folder().IdlePicture(), Qt::blue);
         hall.Start();
         hall.ClickPicture(1);
-        QCOMPARE(hall.prompter.Messages(), QStringList{QStringLiteral("未登录: 请先登录！")});
+        QCOMPARE(hall.Prompts.Messages(), QStringList{QStringLiteral("未登录: 请先登录！")});
 
         hall.LogInAdministrator();
-        hall.prompter.yesNo << true;
+        hall.Prompts.yesNo << true;
         hall.ClickPicture(1);
-        QCOMPARE(hall.prompter.asked.last().Text, QStringLiteral("“1”号桌是否确定开桌？"));
-        QVERIFY(hall.board.Table(1).IsInUse());
+        QCOMPARE(hall.Prompts.asked.last().Text, QStringLiteral("“1”号桌是否确定开桌？"));
+        QVERIFY(hall.Board.Table(1).IsInUse());
         QCOMPARE(hall.Text(QStringLiteral("Label2(1)")), QStringLiteral("14:05:12"));
         QCOMPARE(Image(hall.Find<QLabel>(QStringLiteral("Picture1(1)"))).pixel(75, 75), qRgb(255, 0, 0));
 
-        hall.Minutes(61);
+        hall.PassMinutes(61);
         QCOMPARE(hall.Text(QStringLiteral("Label4(1)")), QStringLiteral("1"));
         QCOMPARE(hall.Text(QStringLiteral("Label6(1)")), QStringLiteral("1"));
         QCOMPARE(hall.Text(QStringLiteral("Label6(2)")), QStringLiteral("0"));
 
-        hall.prompter.yesNo << true;
+        hall.Prompts.yesNo << true;
         hall.ClickPicture(1);
-        QCOMPARE(hall.prompter.asked.last().Text, QStringLiteral("“1”号桌是否确定结账？"));
+        QCOMPARE(hall.Prompts.asked.last().Text, QStringLiteral("“1”号桌是否确定结账？"));
         QVERIFY(hall.window->CheckoutWindow());
         QCOMPARE(hall.window->CheckoutWindow()->objectName(), QStringLiteral("Form2"));
         QVERIFY(hall.window->CheckoutWindow()->isVisible());
 
-        hall.board.ResetTable(1);
+        hall.Board.ResetTable(1);
         QCOMPARE(Image(hall.Find<QLabel>(QStringLiteral("Picture1(1)"))).pixel(75, 75), qRgb(0, 0, 255));
         QCOMPARE(hall.Text(QStringLiteral("Label2(1)")), QStringLiteral("00:00:00"));
     }
@@ -303,16 +281,16 @@ private slots:
         Hall hall;
         hall.Start();
         hall.LogInAdministrator();
-        hall.prompter.yesNo << true;
+        hall.Prompts.yesNo << true;
         hall.ClickPicture(10);
-        QVERIFY(hall.board.Table(10).IsInUse());
+        QVERIFY(hall.Board.Table(10).IsInUse());
         QCOMPARE(Image(hall.Find<QLabel>(QStringLiteral("Picture1(10)"))), Image(BuiltInInUsePicture()));
-        QFile garbage(hall.folder.Folder().IdlePicture());
+        QFile garbage(hall.Dir.Folder().IdlePicture());
         QDir().mkpath(QFileInfo(garbage).path());
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write("not a picture");
         garbage.close();
-        hall.board.ResetTable(10);
+        hall.Board.ResetTable(10);
         QCOMPARE(Image(hall.Find<QLabel>(QStringLiteral("Picture1(10)"))), Image(BuiltInIdlePicture()));
     }
 
@@ -331,7 +309,7 @@ private slots:
         Hall hall;
         hall.Start();
         if (!password.isEmpty()) {
-            hall.prompter.passwords << password;
+            hall.Prompts.passwords << password;
             QTest::mouseClick(hall.Find<QPushButton>(form == QStringLiteral("Form4") ? QStringLiteral("Command2")
                                                                                     : QStringLiteral("Command1")),
                               Qt::LeftButton);
@@ -384,7 +362,7 @@ private slots:
         QVERIFY(about->isVisible());
         hall.window->close();
         QVERIFY(!about || !about->isVisible());
-        QVERIFY(hall.prompter.asked.isEmpty());
+        QVERIFY(hall.Prompts.asked.isEmpty());
     }
 
     void ResizeRule_data() {
@@ -465,11 +443,11 @@ private slots:
     void NoTextIsCutOff() {
         Hall hall;
         hall.Start();
-        hall.prompter.passwords << QStringLiteral("123");
+        hall.Prompts.passwords << QStringLiteral("123");
         QTest::mouseClick(hall.Find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        hall.prompter.yesNo << true;
+        hall.Prompts.yesNo << true;
         hall.ClickPicture(1);
-        hall.Minutes(59 * 60 + 59);
+        hall.PassMinutes(59 * 60 + 59);
         const QImage shot = hall.window->grab().toImage();
         QVERIFY(!shot.isNull());
         for (QLabel* label : hall.window->findChildren<QLabel*>()) {
