@@ -22,9 +22,7 @@
 
 #ifdef HAVE_QINVAR_CHECKOUT_UI
 #include "CheckoutDialog.h"
-#include "HallServices.h"
-#include "TableBoard.h"
-#include "Waker.h"
+#include "TestHall.h"
 #endif
 
 namespace {
@@ -253,48 +251,39 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
 #ifndef HAVE_QINVAR_CHECKOUT_UI
     QSKIP("the checkout dialog is not built");
 #else
-    Hall hall;
-    HallServices shared;  // its login and prompts; the files are the hall's
-    hall.dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia5=8\r\n");
-    SettingsFile settings(hall.dir.Folder());
-    TableBoard board(hall.clock, new FakeWaker);
-    board.LoadPrices(settings);
-    shared.Login.LogInCashier(QStringLiteral("张三"));
-    ScriptedPrompter& prompts = shared.Prompts;
-    Services services = shared.Shared();
-    services.Folder = hall.dir.Folder();
-    services.Settings = &settings;
-    services.Time = &hall.clock;
-    services.Board = &board;
-    services.Log = &hall.log;
+    TestHall hall;
+    hall.Dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia5=8\r\n");
+    hall.Board.LoadPrices(hall.Settings);
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    const QString dayFile = hall.Dir.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(hall.Clock.Now().date());
 
-    QVERIFY(QDir().mkpath(hall.DayFile()));  // the day file cannot be written
-    board.OpenTable(3);
-    hall.clock.Advance((2 * 60 + 42) * 60000);
-    auto* dialog = new CheckoutDialog(services);
+    QVERIFY(QDir().mkpath(dayFile));  // the day file cannot be written
+    hall.Board.OpenTable(3);
+    hall.PassMinutes(2 * 60 + 42);
+    auto* dialog = new CheckoutDialog(hall.Shared);
     dialog->OpenCheckout(3);
-    HallServices::Type(dialog, "Text1", QStringLiteral("50"));
-    HallServices::Click(dialog, "Command1");
+    TestHall::Type(dialog, QStringLiteral("Text1"), QStringLiteral("50"));
+    TestHall::Click(dialog, QStringLiteral("Command1"));
     delete dialog;
 
-    QVERIFY(!board.Table(3).IsInUse());
-    QCOMPARE(prompts.Messages().size(), 1);
-    const QString message = prompts.Messages().first();
+    QVERIFY(!hall.Board.Table(3).IsInUse());
+    QCOMPARE(hall.Prompts.Messages().size(), 1);
+    const QString message = hall.Prompts.Messages().first();
     QVERIFY2(message.contains(QStringLiteral("接收金额：50")) && message.contains(QStringLiteral("应付金额：30")),
              "the operator sees the record that was not written");
-    QVERIFY(message.contains(QDir::toNativeSeparators(hall.log.FallbackPath())));
-    QCOMPARE(hall.log.PendingCount(), 1);
+    QVERIFY(message.contains(QDir::toNativeSeparators(hall.Log.FallbackPath())));
+    QCOMPARE(hall.Log.PendingCount(), 1);
 
     // Mended: the next checkout writes the kept record first.
-    QVERIFY(QDir(hall.DayFile()).removeRecursively());
-    board.OpenTable(5);
-    hall.clock.Advance(10 * 60000);
-    dialog = new CheckoutDialog(services);
+    QVERIFY(QDir(dayFile).removeRecursively());
+    hall.Board.OpenTable(5);
+    hall.PassMinutes(10);
+    dialog = new CheckoutDialog(hall.Shared);
     dialog->OpenCheckout(5);
-    HallServices::Click(dialog, "Command1");
+    TestHall::Click(dialog, QStringLiteral("Command1"));
     delete dialog;
-    QCOMPARE(prompts.Messages().size(), 1);
-    const QString text = Gbk::Decode(Bytes(hall.DayFile()));
+    QCOMPARE(hall.Prompts.Messages().size(), 1);
+    const QString text = Gbk::Decode(Bytes(dayFile));
     QCOMPARE(text.count(QStringLiteral("=====================结账======================")), 2);
     QVERIFY(text.indexOf(QStringLiteral("桌    号：3")) < text.indexOf(QStringLiteral("桌    号：5")));
 #endif

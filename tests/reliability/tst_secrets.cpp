@@ -20,7 +20,6 @@
 #include <cctype>
 
 #include "Gbk.h"
-#include "HallServices.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
@@ -28,6 +27,7 @@
 #include "SecretChildren.h"
 #include "SettingsFile.h"
 #include "TestFolder.h"
+#include "TestHall.h"
 
 #ifdef HAVE_QINVAR_LOGIN_UI
 #include "CashierPasswordDialog.h"
@@ -245,7 +245,7 @@ void TestSecrets::suiteTestsPrintNoPassword() {
 }
 
 void TestSecrets::programPathsPrintNoPassword() {
-    HallServices hall;
+    TestHall hall;
     SettingsFile& settings = hall.Settings;
     LoginStatus& status = hall.Login;
     ScriptedPrompter& prompts = hall.Prompts;
@@ -276,25 +276,25 @@ void TestSecrets::programPathsPrintNoPassword() {
 
 #if defined(HAVE_QINVAR_LOGIN_UI)
     {
-        CashierPasswordDialog form5(hall.Shared());
-        HallServices::Type(&form5, "Text1", kCashier);
-        HallServices::Click(&form5, "Command1");
-        HallServices::Type(&form5, "Text2", kNew);
-        HallServices::Click(&form5, "Command2");
+        CashierPasswordDialog form5(hall.Shared);
+        TestHall::Type(&form5, QStringLiteral("Text1"), kCashier);
+        TestHall::Click(&form5, QStringLiteral("Command1"));
+        TestHall::Type(&form5, QStringLiteral("Text2"), kNew);
+        TestHall::Click(&form5, QStringLiteral("Command2"));
     }
 #endif
 #if defined(HAVE_QINVAR_ADMIN) && defined(HAVE_QINVAR_LOGIN_UI)
     status.LogOut();
     status.LogInAdministrator();
     {
-        AdminSettingsDialog form4(hall.Shared());
-        HallServices::Type(&form4, "Text1", kAdmin);
-        HallServices::Click(&form4, "Command1");
-        HallServices::Type(&form4, "Text2", kNew);
-        HallServices::Click(&form4, "Command2");
-        HallServices::Type(&form4, "Text5(2)", kRoster);
+        AdminSettingsDialog form4(hall.Shared);
+        TestHall::Type(&form4, QStringLiteral("Text1"), kAdmin);
+        TestHall::Click(&form4, QStringLiteral("Command1"));
+        TestHall::Type(&form4, QStringLiteral("Text2"), kNew);
+        TestHall::Click(&form4, QStringLiteral("Command2"));
+        TestHall::Type(&form4, QStringLiteral("Text5(2)"), kRoster);
         prompts.yesNo << true;
-        HallServices::Click(&form4, "Command3");
+        TestHall::Click(&form4, QStringLiteral("Command3"));
     }
 #endif
     for (const QString& p : {kInitial, kAdmin, kCashier, kNew, kRoster, kWrong}) DecodePassword(EncodePassword(p));
@@ -331,17 +331,17 @@ void TestSecrets::passwordEntriesAreMasked() {
     QVERIFY(masked);
     QVERIFY(typed == kCashier);
 
-    HallServices hall;
+    TestHall hall;
     QStringList fields;
 #ifdef HAVE_QINVAR_LOGIN_UI
-    CashierPasswordDialog form5(hall.Shared());
+    CashierPasswordDialog form5(hall.Shared);
     for (const char* name : {"Text1", "Text2"})
         fields << QStringLiteral("Form5 ") + QLatin1String(name)
                << (form5.findChild<QLineEdit*>(QLatin1String(name))->echoMode() == QLineEdit::Password
                        ? QStringLiteral("masked") : QStringLiteral("shown"));
 #endif
 #ifdef HAVE_QINVAR_ADMIN
-    AdminSettingsDialog form4(hall.Shared());
+    AdminSettingsDialog form4(hall.Shared);
     for (const char* name : {"Text1", "Text2", "Text3(2)", "Text4(2)", "Text5(2)", "Text6(2)", "Text7(2)"})
         fields << QStringLiteral("Form4 ") + QLatin1String(name)
                << (form4.findChild<QLineEdit*>(QLatin1String(name))->echoMode() == QLineEdit::Password

@@ -17,7 +17,6 @@
 #include "ChildProcess.h"
 #include "FileSizeLimit.h"
 #include "Gbk.h"
-#include "HallServices.h"
 #include "ImmutableFlag.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
@@ -27,6 +26,7 @@
 #include "SettingsFile.h"
 #include "SmallDisk.h"
 #include "TestFolder.h"
+#include "TestHall.h"
 
 #ifdef HAVE_QINVAR_LOGIN_UI
 #include "CashierPasswordDialog.h"
@@ -444,7 +444,7 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
     // entries stay for another try, and the stored password is as it was.
     QFETCH(QString, dialog);
     QFETCH(QString, fault);
-    HallServices hall;
+    TestHall hall;
     hall.Dir.WriteSettingsBytes(kHallFile);
     std::unique_ptr<QWidget> window;
     if (dialog == u"Form5") {
@@ -452,18 +452,18 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
         QSKIP("the cashier password dialog is not built");
 #else
         hall.Login.LogInCashier(QStringLiteral("张三"));
-        window = std::make_unique<CashierPasswordDialog>(hall.Shared());
+        window = std::make_unique<CashierPasswordDialog>(hall.Shared);
 #endif
     } else {
 #ifndef HAVE_QINVAR_ADMIN
         QSKIP("the administrator settings dialog is not built");
 #else
         hall.Login.LogInAdministrator();
-        window = std::make_unique<AdminSettingsDialog>(hall.Shared());
+        window = std::make_unique<AdminSettingsDialog>(hall.Shared);
 #endif
     }
-    HallServices::Type(window.get(), "Text1", QStringLiteral("abc"));
-    HallServices::Click(window.get(), "Command1");
+    TestHall::Type(window.get(), QStringLiteral("Text1"), QStringLiteral("abc"));
+    TestHall::Click(window.get(), QStringLiteral("Command1"));
     QCOMPARE(hall.Prompts.Messages(), QStringList{QStringLiteral("成功: 密码验证成功！")});
 
     const QString setFolder = hall.Dir.Folder().SettingsFolder();
@@ -477,8 +477,8 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
     } else {
         limit.emplace(40);
     }
-    HallServices::Type(window.get(), "Text2", QStringLiteral("new"));
-    HallServices::Click(window.get(), "Command2");
+    TestHall::Type(window.get(), QStringLiteral("Text2"), QStringLiteral("new"));
+    TestHall::Click(window.get(), QStringLiteral("Command2"));
     limit.reset();
     QCOMPARE(hall.Prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
