@@ -77,6 +77,8 @@ private slots:
     void shutdownWritesKeptRecordsToFallback();
     void shutdownCountsRecordsWrittenNowhere();
     void checkoutReportsKeptRecord();
+    void valuesCannotAddLines_data();
+    void valuesCannotAddLines();
 };
 
 void TestDayLogFaults::recordKeptUntilTheFaultIsGone_data() {
@@ -287,6 +289,50 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
     QCOMPARE(text.count(QStringLiteral("=====================结账======================")), 2);
     QVERIFY(text.indexOf(QStringLiteral("桌    号：3")) < text.indexOf(QStringLiteral("桌    号：5")));
 #endif
+}
+
+void TestDayLogFaults::valuesCannotAddLines_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    // The amount received is free text: a paste into it can carry line breaks, and with
+    // them a whole forged record into the hall's only record of its takings.
+    const QString forged = QStringLiteral("50\r\n===============================================\r\n\r\n"
+                                          "=====================结账======================\r\n收银员  ：张三");
+    QTest::newRow("amount received, a forged record") << 3 << forged;
+    QTest::newRow("amount received, LF") << 3 << QStringLiteral("5\n0");
+    QTest::newRow("amount received, CR") << 3 << QStringLiteral("5\r0");
+    QTest::newRow("operator, CR LF") << 0 << QStringLiteral("张\r\n三");
+    QTest::newRow("opening time, LF") << 2 << QStringLiteral("14:05\n:12");
+}
+
+void TestDayLogFaults::valuesCannotAddLines() {
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    Hall hall;
+    QStringList values{QStringLiteral("张三"), QStringLiteral("3"), QStringLiteral("14:05:12"), QStringLiteral("50"),
+                       QStringLiteral("30")};
+    values[field] = value;
+    QVERIFY(hall.log.AppendCheckoutRecord(values[0], values[1], values[2], values[3], values[4]).Written);
+    QVERIFY(hall.Append(QStringLiteral("60")).Written);
+
+    // Two records of nine lines each, every line where its label says, no stray line end.
+    const QString text = Gbk::Decode(Bytes(hall.DayFile()));
+    QString withoutCrLf = text;
+    withoutCrLf.remove(QStringLiteral("\r\n"));
+    QVERIFY2(!withoutCrLf.contains(u'\r') && !withoutCrLf.contains(u'\n'), "no line end but CR LF");
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 18);
+    const QStringList labels{QStringLiteral("=====================结账======================"), QStringLiteral("收银员  ："),
+                             QStringLiteral("桌    号："), QStringLiteral("开桌时间："), QStringLiteral("结账时间："),
+                             QStringLiteral("接收金额："), QStringLiteral("应付金额："),
+                             QStringLiteral("===============================================")};
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i % 9 == 8)
+            QVERIFY(lines[i].isEmpty());
+        else
+            QVERIFY2(lines[i].startsWith(labels[i % 9]), qPrintable(QStringLiteral("line %1").arg(i + 1)));
+    }
 }
 
 QTEST_MAIN(TestDayLogFaults)
