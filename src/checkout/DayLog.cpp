@@ -195,13 +195,24 @@ QString DayLog::FileNameFor(const QDate& date) {
     return QStringLiteral("%1-%2-%3.txt").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
+namespace {
+// A value stays on its label's line: the amount received is free text, and a pasted line
+// break would otherwise let it add lines, even a whole forged record, to the takings.
+QString OneLine(QString value) {
+    for (QChar& c : value)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return value;
+}
+}  // namespace
+
 QString DayLog::BuildRecord(const QString& operatorName, const QString& tableNumber,
                             const QString& openTime, const QString& finishTime,
                             const QString& amountReceived, const QString& amountDue) {
-    return kTopRule + kCrLf + kOperatorLabel + operatorName + kCrLf + kTableLabel + tableNumber +
-           kCrLf + kOpenTimeLabel + openTime + kCrLf + kFinishTimeLabel + finishTime + kCrLf +
-           kReceivedLabel + amountReceived + kCrLf + kDueLabel + amountDue + kCrLf + kBottomRule +
-           kCrLf + kCrLf;
+    return kTopRule + kCrLf + kOperatorLabel + OneLine(operatorName) + kCrLf + kTableLabel +
+           OneLine(tableNumber) + kCrLf + kOpenTimeLabel + OneLine(openTime) + kCrLf +
+           kFinishTimeLabel + OneLine(finishTime) + kCrLf + kReceivedLabel +
+           OneLine(amountReceived) + kCrLf + kDueLabel + OneLine(amountDue) + kCrLf +
+           kBottomRule + kCrLf + kCrLf;
 }
 
 bool DayLog::append(const Kept& record, QString* error) {
