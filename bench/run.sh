@@ -57,8 +57,8 @@ xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp")
   sleep 3
   "${xvfb[@]}" "$b/bench_launch" wakeups bare "$settle" "$seconds" "$b/bench_bare" "$work/census.txt" idle &
   "$b/bench_ticks" 1000 1440 10 2.5 ticks &
-  # The same day at real-time priority, where allowed: what is left is the program's own
-  # share of the error, without the other processes of the machine.
+  # The same day at real-time priority, where allowed: the other processes of the machine
+  # cannot delay it, so what is left is the program's and the (virtual) machine's own.
   if chrt -f 10 true 2>/dev/null; then
     chrt -f 10 "$b/bench_ticks" 1000 1440 10 2.5 ticks_rt &
   fi
@@ -98,7 +98,7 @@ awk -v seconds="$seconds" '
       f(v["ticks.qtimer.before_stall.error_median_ms"], 2), f(v["ticks.qtimer.before_stall.error_p99_ms"], 2), f(v["ticks.qtimer.before_stall.error_max_ms"], 2),
       verdict(v["ticks.board.before_stall.error_max_ms"] < 5)
     if ("ticks_rt.board.error_max_ms" in v)
-      printf "| same day at real-time priority (the machine'"'"'s other load kept out) | %s / %s / %s ms | plain QTimer %s / %s / %s ms | < 5 ms | %s |\n",
+      printf "| same day at real-time priority | %s / %s / %s ms | plain QTimer %s / %s / %s ms | < 5 ms | %s |\n",
         f(v["ticks_rt.board.error_median_ms"], 2), f(v["ticks_rt.board.error_p99_ms"], 2), f(v["ticks_rt.board.error_max_ms"], 2),
         f(v["ticks_rt.qtimer.error_median_ms"], 2), f(v["ticks_rt.qtimer.error_p99_ms"], 2), f(v["ticks_rt.qtimer.error_max_ms"], 2),
         verdict(v["ticks_rt.board.error_max_ms"] < 5)
