@@ -40,14 +40,18 @@ int BlockEndSignals() {
 int main(int argc, char** argv) {
     const int endSignals = BlockEndSignals();
     QApplication app(argc, argv);
+    bool ending = false;
     if (endSignals >= 0) {
         auto* notifier = new QSocketNotifier(endSignals, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals] {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals, &ending] {
             signalfd_siginfo info;
             while (read(endSignals, &info, sizeof info) == sizeof info) {
             }
             QApplication::closeAllWindows();
-            QApplication::quit();
+            // Queued: a signal during the first-start question comes before the event loop
+            // runs, and a direct quit() would be lost then.
+            ending = true;
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         });
     }
     QApplication::setApplicationName(QStringLiteral("qinvar"));
@@ -84,10 +88,18 @@ int main(int argc, char** argv) {
     {
         MainWindow window(services);
         window.MainWindowLoaded();
-        prompter.SetParent(&window);
-        window.ShowCentred();
-        status = app.exec();
+        if (!ending) {
+            prompter.SetParent(&window);
+            window.ShowCentred();
+            status = app.exec();
+        }
     }
-    log.Shutdown();
+    prompter.SetParent(nullptr);
+    if (log.Shutdown() > 0) {
+        // The last place left is the operator's eyes: the bills are shown, never dropped.
+        prompter.ShowMessage(QStringLiteral("以下结账记录既无法写入日志文件，也无法写入%1，请抄录保存：\n\n%2")
+                                 .arg(log.FallbackPath(), log.PendingRecords().join(QStringLiteral("\n"))),
+                             QStringLiteral("日志写入失败"));
+    }
     return status;
 }

@@ -162,6 +162,12 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
 
 int DayLog::PendingCount() const { return int(pending_.size()); }
 
+QStringList DayLog::PendingRecords() const {
+    QStringList texts;
+    for (const Kept& record : pending_) texts << FileNameFor(record.Date) + kCrLf + record.Text;
+    return texts;
+}
+
 bool DayLog::RetryPending() {
     QString error;
     return flush(&error);

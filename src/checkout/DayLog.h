@@ -29,6 +29,8 @@ public:
 
     // Records built but not yet in a day file, oldest first.
     int PendingCount() const;
+    // The kept records' texts, oldest first.
+    QStringList PendingRecords() const;
     // Tries the kept records again, in order; true when none is left.
     bool RetryPending();
     // Last attempt at program end: kept records go to their day file, or else to the

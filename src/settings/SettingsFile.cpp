@@ -72,10 +72,20 @@ public:
     explicit FolderLock(const QString& filePath) {
         const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
         fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // No folder, or a file system without locks: the write goes ahead unlocked (and
+        // fails by itself where the folder is missing).
         if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        // A copy of the program that hangs while it holds the lock must not hang this one:
+        // after three seconds the write gives up and reports failure.
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(10000);
         }
+        timedOut_ = true;
     }
+    // False when another copy of the program held the folder for too long.
+    bool Locked() const { return !timedOut_; }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
     }
@@ -84,6 +94,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool timedOut_ = false;
 };
 
 // Replaces the whole file: a temporary copy beside it is written, flushed to disk and
@@ -191,6 +202,7 @@ bool SettingsFile::WriteSetting(const QString& section, const QString& key, cons
     const QString path = folder_.SettingsFilePath();
     const QString resolved = QFileInfo(path).canonicalFilePath();
     const FolderLock lock(resolved.isEmpty() ? path : resolved);
+    if (!lock.Locked()) return false;
     QByteArray bytes;
     const bool creating = !QFileInfo::exists(path);
     if (!creating && !ReadWholeFile(path, &bytes)) return false;
@@ -230,7 +242,7 @@ bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
     }
     const QString path = folder_.SettingsFilePath();
     const FolderLock lock(path);
-    if (!Exists()) ReplaceFile(path, bytes, true);
+    if (lock.Locked() && !Exists()) ReplaceFile(path, bytes, true);
     return Exists();
 }
 

@@ -14,11 +14,14 @@ static void EnsureResources() {
 }
 
 QIcon AppIcon() {
-    EnsureResources();
-    QIcon icon;
-    for (const char* name : {":/qinvar/icon.png", ":/qinvar/icon-48.png", ":/qinvar/icon-128.png",
-                             ":/qinvar/icon-256.png"})
-        icon.addFile(QString::fromLatin1(name));
+    // Decoded once: every window asks for it, and each decoding costs milliseconds.
+    static const QIcon icon = [] {
+        EnsureResources();
+        QIcon built;
+        for (const char* name : {":/qinvar/icon.png", ":/qinvar/icon-48.png"})
+            built.addFile(QString::fromLatin1(name));
+        return built;
+    }();
     return icon;
 }
 

@@ -2,6 +2,8 @@
 // change one line and keep every other byte, and the first-run file.
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +88,7 @@ private slots:
     void FailedWritesLeaveTheFile_data();
     void FailedWritesLeaveTheFile();
     void FullDiskLeavesTheOldFileWhole();
+    void HeldFolderFailsTheWriteInTime();
 
     void FirstRunFile();
     void FirstRunCreatesTheSetFolder();
@@ -427,6 +430,23 @@ void TstSettingsFile::ExistingFileIsLeftAlone() {
     QCOMPARE(folder.SettingsBytes(), before);
     QCOMPARE(settings.ReadSetting("DanJia", "DanJia1", 4), QString());
     QCOMPARE(settings.ReadSetting("Cashier", "Name1", 40), QStringLiteral("王五"));
+}
+
+void TstSettingsFile::HeldFolderFailsTheWriteInTime() {
+    // Another copy of the program that hangs inside a write holds the set folder: this one
+    // gives up after a few seconds, reports failure and leaves the file as it was.
+    TestFolder hall;
+    hall.WriteSettingsBytes("[Master]\r\nPsw=98#100#102\r\n");
+    const QByteArray before = hall.SettingsBytes();
+    const int held = ::open(QFile::encodeName(hall.Folder().SettingsFolder()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    SettingsFile settings(hall.Folder());
+    QVERIFY(!settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
+    QCOMPARE(hall.SettingsBytes(), before);
+    ::close(held);
+    QVERIFY(settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
 }
 
 QTEST_APPLESS_MAIN(TstSettingsFile)
