@@ -5,6 +5,7 @@
 #include "WindowTable.h"
 
 #include <QGroupBox>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -19,17 +20,33 @@ ControlKind KindOf(const QWidget* widget) {
     return static_cast<ControlKind>(widget->property(kKindProperty).toInt());
 }
 
+// A single-line frame with its caption in the top line, drawn by hand: a style sheet on
+// every frame would make Qt re-style each label inside it, which costs the start-up
+// milliseconds for nothing.
+class CaptionFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int line = metrics.height() / 2;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(0, line, width() - 1, height() - 1 - line);
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 2, metrics.height());
+        painter.fillRect(caption, palette().color(backgroundRole()));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
 QWidget* Create(const ControlSpec& spec, QWidget* parent) {
     switch (spec.Kind) {
     case ControlKind::Frame: {
         // The caption sits in the frame's top line, so the layout's places inside the
         // frame stay clear of it.
-        auto* frame = new QGroupBox(spec.Text, parent);
-        frame->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 6px; padding: 0px 1px; }"));
-        return frame;
+        return new CaptionFrame(spec.Text, parent);
     }
     case ControlKind::Label:
     case ControlKind::AutoLabel:
