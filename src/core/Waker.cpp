@@ -47,15 +47,15 @@ void BootTimeWaker::ArmAt(qint64 deadlineMs) {
         fallback->start(int(std::clamp<qint64>(wait, 0, 24 * 3600 * 1000)));
         return;
     }
-    itimerspec spec{};
+    itimerspec when{};
     // An all-zero time would disarm the timer; a past absolute time fires at once.
     if (deadlineMs <= 0) {
-        spec.it_value.tv_nsec = 1;
+        when.it_value.tv_nsec = 1;
     } else {
-        spec.it_value.tv_sec = time_t(deadlineMs / 1000);
-        spec.it_value.tv_nsec = long(deadlineMs % 1000) * 1000000L;
+        when.it_value.tv_sec = time_t(deadlineMs / 1000);
+        when.it_value.tv_nsec = long(deadlineMs % 1000) * 1000000L;
     }
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void BootTimeWaker::Disarm() {

@@ -93,22 +93,22 @@ QByteArray Indexed(const char* base, int n) {
 QHash<QString, QWidget*> BuildForm1(QWidget* root) {
     std::vector<QByteArray> names;  // keeps the generated names alive while building
     names.reserve(TableBoard::kTables * (1 + std::size(kPanel)) * 2);
-    std::vector<ControlSpec> specs(std::begin(kForm1), std::end(kForm1));
+    std::vector<ControlSpec> rows(std::begin(kForm1), std::end(kForm1));
     for (int n = 1; n <= TableBoard::kTables; ++n) {
         names.push_back(Indexed("Frame1", n));
         const char* frameName = names.back().constData();
-        specs.push_back({frameName, ControlKind::Frame, QString::number(n) + QStringLiteral("号桌"),
+        rows.push_back({frameName, ControlKind::Frame, QString::number(n) + QStringLiteral("号桌"),
                          kPanelAt[n - 1][0], kPanelAt[n - 1][1], kPanelWidth, kPanelHeight,
                          "Frame100"});
         for (const ControlSpec& control : kPanel) {
             names.push_back(Indexed(control.Name, n));
-            ControlSpec spec = control;
-            spec.Name = names.back().constData();
-            spec.Parent = frameName;
-            specs.push_back(spec);
+            ControlSpec row = control;
+            row.Name = names.back().constData();
+            row.Parent = frameName;
+            rows.push_back(row);
         }
     }
-    return BuildControls(root, specs);
+    return BuildControls(root, rows);
 }
 
 QPixmap ReadPicture(const QString& path, bool inUse) {

@@ -41,18 +41,18 @@ protected:
     }
 };
 
-QWidget* Create(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.Kind) {
+QWidget* Create(const ControlSpec& row, QWidget* parent) {
+    switch (row.Kind) {
     case ControlKind::Frame: {
         // The caption sits in the frame's top line, so the layout's places inside the
         // frame stay clear of it.
-        return new CaptionFrame(spec.Text, parent);
+        return new CaptionFrame(row.Text, parent);
     }
     case ControlKind::Label:
     case ControlKind::AutoLabel:
-        return new QLabel(spec.Text, parent);
+        return new QLabel(row.Text, parent);
     case ControlKind::GridLabel: {
-        auto* label = new QLabel(spec.Text, parent);
+        auto* label = new QLabel(row.Text, parent);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         label->setAlignment(Qt::AlignCenter);
@@ -64,13 +64,13 @@ QWidget* Create(const ControlSpec& spec, QWidget* parent) {
     case ControlKind::LineEdit:
     case ControlKind::CentredEdit:
     case ControlKind::PasswordEdit: {
-        auto* edit = new QLineEdit(spec.Text, parent);
-        if (spec.Kind == ControlKind::CentredEdit) edit->setAlignment(Qt::AlignCenter);
-        if (spec.Kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+        auto* edit = new QLineEdit(row.Text, parent);
+        if (row.Kind == ControlKind::CentredEdit) edit->setAlignment(Qt::AlignCenter);
+        if (row.Kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
         return edit;
     }
     case ControlKind::Button:
-        return new QPushButton(spec.Text, parent);
+        return new QPushButton(row.Text, parent);
     case ControlKind::Picture: {
         auto* picture = new QLabel(parent);
         picture->setAutoFillBackground(true);
@@ -97,23 +97,23 @@ bool TakesFocus(ControlKind kind) {
 
 }  // namespace
 
-QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> specs) {
+QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> rows) {
     QHash<QString, QWidget*> built;
     QWidget* previousFocusable = nullptr;
-    for (const ControlSpec& spec : specs) {
+    for (const ControlSpec& row : rows) {
         QWidget* parent = root;
-        if (spec.Parent) parent = built.value(QString::fromUtf8(spec.Parent), root);
-        QWidget* widget = Create(spec, parent);
-        widget->setObjectName(QString::fromUtf8(spec.Name));
-        widget->setProperty(kKindProperty, static_cast<int>(spec.Kind));
-        widget->setGeometry(TwipsToPixels(spec.X), TwipsToPixels(spec.Y), TwipsToPixels(spec.W),
-                            TwipsToPixels(spec.H));
-        if (auto* label = qobject_cast<QLabel*>(widget); label && spec.Kind != ControlKind::Picture)
+        if (row.Parent) parent = built.value(QString::fromUtf8(row.Parent), root);
+        QWidget* widget = Create(row, parent);
+        widget->setObjectName(QString::fromUtf8(row.Name));
+        widget->setProperty(kKindProperty, static_cast<int>(row.Kind));
+        widget->setGeometry(TwipsToPixels(row.X), TwipsToPixels(row.Y), TwipsToPixels(row.W),
+                            TwipsToPixels(row.H));
+        if (auto* label = qobject_cast<QLabel*>(widget); label && row.Kind != ControlKind::Picture)
             FitLabel(label);
-        if (TakesFocus(spec.Kind)) {
+        if (TakesFocus(row.Kind)) {
             if (previousFocusable) QWidget::setTabOrder(previousFocusable, widget);
             previousFocusable = widget;
-        } else if (spec.Kind != ControlKind::Frame) {
+        } else if (row.Kind != ControlKind::Frame) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
         built.insert(widget->objectName(), widget);

@@ -36,7 +36,7 @@ inline int TwipsToPixels(double twips) { return static_cast<int>(twips / 15.0 + 
 
 // Builds the controls in table order (which is also their focus order) inside root,
 // which must carry the window's objectName. Returns them by objectName.
-QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> specs);
+QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> rows);
 
 // Sets a label's text; an AutoLabel then sizes itself to it.
 void SetLabelText(QLabel* label, const QString& text);
