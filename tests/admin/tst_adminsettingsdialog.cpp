@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "AdminHall.h"
+#include "TextsFit.h"
 #include "AdminSettingsDialog.h"
 #include "CashierPasswordDialog.h"
 #include "PasswordCodec.h"
@@ -281,24 +282,8 @@ void TestAdminSettingsDialog::textsFit() {
     AdminSettingsDialog dialog(hall.Shared);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size())),
-                 qPrintable(w->objectName()));
-        if (auto* button = qobject_cast<QPushButton*>(w))
-            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
-        // Ten characters, the most a password may have, show whole in their mask.
-        if (auto* edit = qobject_cast<QLineEdit*>(w);
-            edit && edit->echoMode() == QLineEdit::Password) {
-            const QChar mask(
-                edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
-            QVERIFY2(edit->fontMetrics().horizontalAdvance(QString(10, mask)) < edit->width() - 6,
-                     qPrintable(w->objectName()));
-        }
-        if (auto* label = qobject_cast<QLabel*>(w))
-            QVERIFY2(label->sizeHint().width() <= label->width() &&
-                         label->sizeHint().height() <= label->height() + 2,
-                     qPrintable(w->objectName()));
-    }
+    VerifyTextsFit(&dialog);
+    if (QTest::currentTestFailed()) return;
     const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
     if (!folder.isEmpty())
         QVERIFY(dialog.grab().save(QDir(folder).filePath(QStringLiteral("form4.png"))));

@@ -16,6 +16,7 @@
 #include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "TestHall.h"
+#include "TextsFit.h"
 
 namespace {
 
@@ -370,22 +371,8 @@ void TestCashierPasswordDialog::textsFit() {
     CashierPasswordDialog dialog(hall.Shared);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size())),
-                 qPrintable(w->objectName()));
-        if (auto* button = qobject_cast<QPushButton*>(w))
-            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
-        // Ten characters, the most a password may have, show whole in their mask.
-        if (auto* edit = qobject_cast<QLineEdit*>(w);
-            edit && edit->echoMode() == QLineEdit::Password) {
-            const QChar mask(
-                edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
-            QVERIFY2(edit->fontMetrics().horizontalAdvance(QString(10, mask)) < edit->width() - 6,
-                     qPrintable(w->objectName()));
-        }
-        if (auto* label = qobject_cast<QLabel*>(w))
-            QVERIFY(label->sizeHint().width() <= label->width());
-    }
+    VerifyTextsFit(&dialog);
+    if (QTest::currentTestFailed()) return;
     const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
     if (!folder.isEmpty()) {
         Verify(&dialog, QStringLiteral("abc"));
