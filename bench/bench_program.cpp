@@ -120,14 +120,7 @@ int main(int argc, char** argv) {
     Prompter& prompter = clicking ? static_cast<Prompter&>(scripted) : realPrompter;
     DayLog log(folder, clock, folderPath + QStringLiteral("/未写入日志的结账记录.txt"));
 
-    Services services;
-    services.Folder = folder;
-    services.Time = &clock;
-    services.Settings = &settings;
-    services.Board = &board;
-    services.Login = &login;
-    services.Prompts = &prompter;
-    services.Log = &log;
+    const Services services(folder, clock, settings, board, login, prompter, log);
 
     MainWindow window(services);
     window.MainWindowLoaded();

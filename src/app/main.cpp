@@ -75,14 +75,7 @@ int main(int argc, char** argv) {
                              QStringLiteral("/未写入日志的结账记录.txt");
     DayLog log(folder, clock, fallback);
 
-    Services services;
-    services.Folder = folder;
-    services.Time = &clock;
-    services.Settings = &settings;
-    services.Board = &board;
-    services.Login = &login;
-    services.Prompts = &prompter;
-    services.Log = &log;
+    const Services services(folder, clock, settings, board, login, prompter, log);
 
     int status = 0;
     {

@@ -12,6 +12,12 @@ class SettingsFile;
 class TableBoard;
 
 struct Services {
+    Services() = default;
+    Services(ProgramFolder folder, const Clock& time, SettingsFile& settings, TableBoard& board,
+             LoginStatus& login, Prompter& prompts, DayLog& log)
+        : Folder(std::move(folder)), Time(&time), Settings(&settings), Board(&board),
+          Login(&login), Prompts(&prompts), Log(&log) {}
+
     ProgramFolder Folder;
     const Clock* Time = nullptr;
     SettingsFile* Settings = nullptr;

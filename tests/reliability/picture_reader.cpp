@@ -27,14 +27,7 @@ int main(int argc, char** argv) {
     LoginStatus login;
     ScriptedPrompter prompts;
     DayLog log(folder, clock, folder.Path() + QStringLiteral("/fallback.txt"));
-    Services services;
-    services.Folder = folder;
-    services.Time = &clock;
-    services.Settings = &settings;
-    services.Board = &board;
-    services.Login = &login;
-    services.Prompts = &prompts;
-    services.Log = &log;
+    const Services services(folder, clock, settings, board, login, prompts, log);
     MainWindow window(services);
     window.MainWindowLoaded();
     std::printf("ready\n");

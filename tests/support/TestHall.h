@@ -19,15 +19,7 @@
 #include "Waker.h"
 
 struct TestHall {
-    explicit TestHall(bool withSet = true, bool withLog = true) : Dir(withSet, withLog) {
-        Shared.Folder = Dir.Folder();
-        Shared.Time = &Clock;
-        Shared.Settings = &Settings;
-        Shared.Board = &Board;
-        Shared.Login = &Login;
-        Shared.Prompts = &Prompts;
-        Shared.Log = &Log;
-    }
+    explicit TestHall(bool withSet = true, bool withLog = true) : Dir(withSet, withLog) {}
 
     // Lets minutes pass the way the running program sees them: the waker fires.
     void PassMinutes(int count) {
@@ -57,5 +49,5 @@ struct TestHall {
     LoginStatus Login;
     ScriptedPrompter Prompts;
     DayLog Log{Dir.Folder(), Clock, Dir.Path() + QStringLiteral("/fallback/未写入日志的结账记录.txt")};
-    Services Shared;
+    Services Shared{Dir.Folder(), Clock, Settings, Board, Login, Prompts, Log};
 };
