@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "AboutBox.h"
+#include "AdminSettingsDialog.h"
 #include "AppIcon.h"
+#include "CashierPasswordDialog.h"
+#include "CheckoutDialog.h"
 #include "FirstStart.h"
 #include "LoginStatus.h"
 #include "SettingsFile.h"
@@ -28,15 +31,6 @@
 #include "TableBoard.h"
 #include "WindowTable.h"
 
-#ifdef HAVE_QINVAR_CHECKOUT_UI
-#include "CheckoutDialog.h"
-#endif
-#ifdef HAVE_QINVAR_ADMIN
-#include "AdminSettingsDialog.h"
-#endif
-#ifdef HAVE_QINVAR_LOGIN_UI
-#include "CashierPasswordDialog.h"
-#endif
 
 namespace {
 
@@ -126,18 +120,6 @@ QPixmap ReadPicture(const QString& path, bool inUse) {
     return inUse ? BuiltInInUsePicture() : BuiltInIdlePicture();
 }
 
-#if !defined(HAVE_QINVAR_CHECKOUT_UI) || !defined(HAVE_QINVAR_ADMIN) || !defined(HAVE_QINVAR_LOGIN_UI)
-// Windows that stand in for dialogs this build does not include.
-QDialog* StandIn(const char* name, const QString& title, QWidget* parent) {
-    auto* dialog = new QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                           Qt::WindowCloseButtonHint);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setWindowTitle(title);
-    dialog->setWindowIcon(AppIcon());
-    dialog->setFixedSize(320, 200);
-    return dialog;
-}
-#endif
 
 }  // namespace
 
@@ -259,15 +241,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::openCheckout(int n) {
-#ifdef HAVE_QINVAR_CHECKOUT_UI
     QPointer<CheckoutDialog> dialog = qobject_cast<CheckoutDialog*>(checkout_.data());
     ShowSingle(dialog, [this] { return new CheckoutDialog(services_, this); });
     checkout_ = dialog.data();
     dialog->OpenCheckout(n);
-#else
-    Q_UNUSED(n);
-    ShowSingle(checkout_, [this] { return StandIn("Form2", QStringLiteral("结账"), this); });
-#endif
 }
 
 QDialog* MainWindow::CheckoutWindow() const { return checkout_; }
@@ -277,20 +254,11 @@ void MainWindow::AboutButtonClicked() {
 }
 
 void MainWindow::AdminSettingsButtonClicked() {
-#ifdef HAVE_QINVAR_ADMIN
     ShowSingle(adminSettings_, [this] { return new AdminSettingsDialog(services_, this); });
-#else
-    ShowSingle(adminSettings_, [this] { return StandIn("Form4", QStringLiteral("管理员设置"), this); });
-#endif
 }
 
 void MainWindow::CashierSettingsButtonClicked() {
-#ifdef HAVE_QINVAR_LOGIN_UI
     ShowSingle(cashierSettings_, [this] { return new CashierPasswordDialog(services_, this); });
-#else
-    ShowSingle(cashierSettings_,
-               [this] { return StandIn("Form5", QStringLiteral("修改收银员登录密码"), this); });
-#endif
 }
 
 BoardSizes MainWindow::boardSizes() const {
