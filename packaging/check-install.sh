@@ -17,8 +17,8 @@ for f in share/qinvar/bmp/1.bmp share/qinvar/bmp/2.bmp share/doc/qinvar/copyrigh
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
   [ -s "$root/$f" ] || bad "missing $f"
 done
-cmp -s "$root/share/qinvar/bmp/1.bmp" "$src/../src/ui/assets/idle.bmp" || bad "1.bmp is not the idle picture"
-cmp -s "$root/share/qinvar/bmp/2.bmp" "$src/../src/ui/assets/inuse.bmp" || bad "2.bmp is not the in-use picture"
+cmp -s "$root/share/qinvar/bmp/1.bmp" "$src/../src/uikit/assets/idle.bmp" || bad "1.bmp is not the idle picture"
+cmp -s "$root/share/qinvar/bmp/2.bmp" "$src/../src/uikit/assets/inuse.bmp" || bad "2.bmp is not the in-use picture"
 file -b "$root/share/qinvar/bmp/1.bmp" | grep -q 'PC bitmap' || bad "1.bmp is not a BMP"
 
 for size in 32 48 128 256; do

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "CashierPasswordDialog.h"
+#include "PasswordFrame.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "PriceEditor.h"
@@ -76,7 +76,7 @@ const ControlSpec kForm4[] = {
 
 AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    const QHash<QString, QWidget*> controls = CashierPasswordDialog::BuildPasswordWindow(
+    const QHash<QString, QWidget*> controls = PasswordFrame::BuildPasswordWindow(
         this, QStringLiteral("Form4"), kCaption, kClientW, kClientH, kForm4);
     // The two grids name their font; the frame captions, the buttons and the password frame
     // keep the window's.
@@ -113,7 +113,7 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
 AdminSettingsDialog::~AdminSettingsDialog() = default;
 
 void AdminSettingsDialog::VerifyAdminPassword() {
-    CashierPasswordDialog::VerifyInFrame(
+    PasswordFrame::VerifyInFrame(
         this,
         [this](const QString& stored) {
             return stored == services_.Settings->ReadSetting(SettingsKeys::kMaster,
@@ -124,8 +124,8 @@ void AdminSettingsDialog::VerifyAdminPassword() {
 }
 
 void AdminSettingsDialog::ChangeAdminPassword() {
-    using Write = CashierPasswordDialog::PasswordWrite;
-    CashierPasswordDialog::ChangeInFrame(
+    using Write = PasswordFrame::PasswordWrite;
+    PasswordFrame::ChangeInFrame(
         this,
         [this](const QString& stored) {
             return services_.Settings->WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "CashierPasswordDialog.h"
+#include "PasswordFrame.h"
 #include "PasswordCodec.h"
 #include "Prompter.h"
 #include "SettingsFile.h"
@@ -50,7 +50,7 @@ void RosterEditor::LoadRosterEditor() {
 void RosterEditor::SaveRosterEditor() {
     QStringList passwords;
     for (const QLineEdit* box : passwords_) passwords << box->text();
-    if (!CashierPasswordDialog::PasswordsStorable(passwords, prompts_)) return;
+    if (!PasswordFrame::PasswordsStorable(passwords, prompts_)) return;
     if (!prompts_.AskYesNo(kSaveQuestion, kSaveTitle)) return;
     for (int slot = 1; slot <= kSlots; ++slot) {
         settings_.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(slot),

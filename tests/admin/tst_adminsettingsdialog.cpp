@@ -11,7 +11,7 @@
 #include "AdminHall.h"
 #include "TextsFit.h"
 #include "AdminSettingsDialog.h"
-#include "CashierPasswordDialog.h"
+#include "PasswordFrame.h"
 #include "PasswordCodec.h"
 #include "SingleInstance.h"
 
@@ -139,7 +139,7 @@ void TestAdminSettingsDialog::change_data() {
     QTest::addColumn<QString>("message");
 
     const QString tooManyDoubleByte =
-        QStringLiteral("错误: ") + CashierPasswordDialog::StoredFormTooLongMessage();
+        QStringLiteral("错误: ") + PasswordFrame::StoredFormTooLongMessage();
     QTest::newRow("10 characters") << "abcdefghij" << kChangeOk;
     QTest::newRow("11 characters") << "abcdefghijk" << kTooLong;
     QTest::newRow("empty") << "" << kChangeOk;

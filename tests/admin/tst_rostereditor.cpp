@@ -6,7 +6,7 @@
 
 #include "AdminHall.h"
 #include "AdminSettingsDialog.h"
-#include "CashierPasswordDialog.h"
+#include "PasswordFrame.h"
 #include "PasswordCodec.h"
 #include "RosterEditor.h"
 
@@ -118,7 +118,7 @@ void TestRosterEditor::testsBeforeQuestion_data() {
 
     const QString tooLong = QStringLiteral("错误: 密码位数不能大于10位，请修改！");
     const QString tooManyDoubleByte =
-        QStringLiteral("错误: ") + CashierPasswordDialog::StoredFormTooLongMessage();
+        QStringLiteral("错误: ") + PasswordFrame::StoredFormTooLongMessage();
     QTest::newRow("10 characters in every row") << QStringList(5, "0123456789") << QString();
     QTest::newRow("11 characters in row 3")
         << QStringList{"a", "b", "abcdefghijk", "d", "e"} << tooLong;

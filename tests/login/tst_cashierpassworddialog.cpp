@@ -52,7 +52,7 @@ const QString kVerifyFailed = QStringLiteral("失败: 密码验证失败，请�
 const QString kChangeOk = QStringLiteral("成功: 密码修改成功！");
 const QString kTooLong = QStringLiteral("错误: 密码位数不能大于10位，请修改！");
 const QString kTooManyDoubleByte =
-    QStringLiteral("错误: ") + CashierPasswordDialog::StoredFormTooLongMessage();
+    QStringLiteral("错误: ") + PasswordFrame::StoredFormTooLongMessage();
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Writes the program's pictures and icon into a folder (the committed copies live in
-// src/ui/assets; the build copies the table pictures beside the executable).
+// src/uikit/assets; the build copies the table pictures beside the executable).
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,0 +1,118 @@
+#include "PasswordFrame.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "AppIcon.h"
+#include "Fonts.h"
+#include "PasswordCodec.h"
+#include "Prompter.h"
+#include "WindowTable.h"
+
+namespace {
+
+const QString kVerify = PasswordFrame::VerifyText();
+const QString kVerified = QStringLiteral("已验证");
+const QString kSuccessTitle = QStringLiteral("成功");
+const QString kFailureTitle = QStringLiteral("失败");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kVerifySucceeded = QStringLiteral("密码验证成功！");
+const QString kVerifyFailed = QStringLiteral("密码验证失败，请重新输入！");
+const QString kTooManyCharacters = QStringLiteral("密码位数不能大于10位，请修改！");
+const QString kChangeSucceeded = QStringLiteral("密码修改成功！");
+const QString kChangeFailed = QStringLiteral("密码修改失败！");
+const QString kAfterChange = QStringLiteral("******");
+
+// EncodePassword has no stored form for longer texts; such an entry is a wrong password
+// (it must never meet an empty stored value as the empty text).
+constexpr int kMaxEncodableChars = 254;
+
+template <class W>
+W* Child(QWidget* window, const char* name) {
+    return window->findChild<W*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+// Functions rather than constants, so that other modules' constants may be built from them.
+QString PasswordFrame::VerifyText() { return QStringLiteral("验证"); }
+
+QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(
+    QDialog* window, const QString& name, const QString& caption, double w, double h,
+    std::span<const ControlSpec> controls) {
+    window->setObjectName(name);
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(caption);
+    window->setWindowIcon(AppIcon());
+    window->setFont(SongTi(9));
+    window->setFixedSize(TwipsToPixels(w), TwipsToPixels(h));
+
+    QHash<QString, QWidget*> built = BuildControls(window, controls);
+    // A dialog's buttons default to taking Enter.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(false);
+    // The style's round mask is so wide that ten characters would not all show in the
+    // roster's boxes.
+    window->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    built.value(QStringLiteral("Command2"))->setEnabled(false);
+    return built;
+}
+
+void PasswordFrame::VerifyInFrame(QWidget* window,
+                                          const std::function<bool(const QString&)>& matches,
+                                          Prompter& prompts) {
+    auto* command1 = Child<QPushButton>(window, "Command1");
+    if (command1->text() != kVerify) return;
+    const QString entry = Child<QLineEdit>(window, "Text1")->text();
+    if (entry.size() <= kMaxEncodableChars && matches(EncodePassword(entry))) {
+        command1->setText(kVerified);
+        Child<QPushButton>(window, "Command2")->setEnabled(true);
+        prompts.ShowMessage(kVerifySucceeded, kSuccessTitle);
+    } else {
+        prompts.ShowMessage(kVerifyFailed, kFailureTitle);
+    }
+}
+
+void PasswordFrame::ChangeInFrame(QWidget* window,
+                                          const std::function<PasswordWrite(const QString&)>& write,
+                                          Prompter& prompts) {
+    QPointer<QLineEdit> text1 = Child<QLineEdit>(window, "Text1");
+    QPointer<QLineEdit> text2 = Child<QLineEdit>(window, "Text2");
+    const QString password = text2->text();
+    if (!PasswordsStorable({password}, prompts)) return;
+    switch (write(EncodePassword(password))) {
+        case PasswordWrite::NoSlot:
+            return;
+        case PasswordWrite::Written:
+            prompts.ShowMessage(kChangeSucceeded, kSuccessTitle);
+            // The message is modal but the window may have gone meanwhile.
+            if (text1) text1->setText(kAfterChange);
+            if (text2) text2->setText(kAfterChange);
+            return;
+        case PasswordWrite::Failed:
+            prompts.ShowMessage(kChangeFailed, kFailureTitle);
+            return;
+    }
+}
+
+bool PasswordFrame::PasswordsStorable(const QStringList& passwords, Prompter& prompts) {
+    for (const QString& password : passwords) {
+        if (password.size() > kMaxPasswordChars) {
+            prompts.ShowMessage(kTooManyCharacters, kErrorTitle);
+            return false;
+        }
+    }
+    for (const QString& password : passwords) {
+        if (!StoredFormFits(password)) {
+            prompts.ShowMessage(StoredFormTooLongMessage(), kErrorTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString PasswordFrame::StoredFormTooLongMessage() {
+    return QStringLiteral("密码中的汉字过多，保存后将无法登录，请修改！");
+}
