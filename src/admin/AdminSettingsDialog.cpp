@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "PasswordFrame.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
+#include "PasswordFrame.h"
 #include "PriceEditor.h"
 #include "RosterEditor.h"
 #include "SettingsFile.h"

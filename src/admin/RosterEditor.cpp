@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "PasswordFrame.h"
 #include "PasswordCodec.h"
+#include "PasswordFrame.h"
 #include "Prompter.h"
 #include "SettingsFile.h"
 

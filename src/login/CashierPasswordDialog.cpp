@@ -31,8 +31,8 @@ const ControlSpec kForm5[] = {
 
 CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    const QHash<QString, QWidget*> controls =
-        PasswordFrame::BuildPasswordWindow(this, QStringLiteral("Form5"), kCaption, kClientW, kClientH, kForm5);
+    const QHash<QString, QWidget*> controls = PasswordFrame::BuildPasswordWindow(
+        this, QStringLiteral("Form5"), kCaption, kClientW, kClientH, kForm5);
     auto* command1 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
 

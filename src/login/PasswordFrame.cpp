@@ -39,9 +39,10 @@ W* Child(QWidget* window, const char* name) {
 // Functions rather than constants, so that other modules' constants may be built from them.
 QString PasswordFrame::VerifyText() { return QStringLiteral("验证"); }
 
-QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(
-    QDialog* window, const QString& name, const QString& caption, double w, double h,
-    std::span<const ControlSpec> controls) {
+QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(QDialog* window, const QString& name,
+                                                            const QString& caption, double w,
+                                                            double h,
+                                                            std::span<const ControlSpec> controls) {
     window->setObjectName(name);
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -61,8 +62,8 @@ QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(
 }
 
 void PasswordFrame::VerifyInFrame(QWidget* window,
-                                          const std::function<bool(const QString&)>& matches,
-                                          Prompter& prompts) {
+                                  const std::function<bool(const QString&)>& matches,
+                                  Prompter& prompts) {
     auto* command1 = Child<QPushButton>(window, "Command1");
     if (command1->text() != kVerify) return;
     const QString entry = Child<QLineEdit>(window, "Text1")->text();
@@ -76,8 +77,8 @@ void PasswordFrame::VerifyInFrame(QWidget* window,
 }
 
 void PasswordFrame::ChangeInFrame(QWidget* window,
-                                          const std::function<PasswordWrite(const QString&)>& write,
-                                          Prompter& prompts) {
+                                  const std::function<PasswordWrite(const QString&)>& write,
+                                  Prompter& prompts) {
     QPointer<QLineEdit> text1 = Child<QLineEdit>(window, "Text1");
     QPointer<QLineEdit> text2 = Child<QLineEdit>(window, "Text2");
     const QString password = text2->text();
