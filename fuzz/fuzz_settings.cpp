@@ -39,12 +39,12 @@ const std::vector<Key>& ProgramKeys() {
 }
 
 // The value as the file can hold it: characters GBK writes and reads back, no line
-// breaks or NULs, no blanks around it, and no quotes around it (the profile format may
+// breaks or NULs, no blanks around it (1A, the DOS end-of-file mark, counts as one), and no quotes around it (the profile format may
 // strip those). Other texts are still written, only not compared.
 QString Storable(const QString& raw) {
     QString v;
     for (QChar ch : raw) {
-        if (ch == QChar(0) || ch == u'\r' || ch == u'\n') continue;
+        if (ch == QChar(0) || ch == u'\r' || ch == u'\n' || ch == QChar(0x1A)) continue;
         if (ch.isSpace() && ch != u' ') continue;
         if (!fuzz::GbkWritable(ch)) continue;
         v += ch;

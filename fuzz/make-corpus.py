@@ -60,6 +60,14 @@ settings("blanks-and-comments", ini(["; a comment", "[ Cashier ]", "  Name1 =  s
 settings("long-value", first_run, "二十个汉字二十个汉字二十个汉字二十个汉字", 0, 0)
 settings("raw-line-break", first_run, "a\r\n[Master]\r\nPsw=1", 16 | 4, 0)
 settings("quotes", first_run, "\"quoted\"", 0, 0)
+# Code page 936's user-defined codes (Python's gbk codec has none of them, so as bytes),
+# a file saved as UTF-8 with its byte-order mark, and 1A (the DOS end-of-file mark).
+put("fuzz_settings", "user-defined",
+    b"[Cashier]\r\nName1=\xaa\xa1\xc8\xfd\r\nName2=\xff\xa1\x40\xa7\xa0\r\nName3=\xfe\xfe\x81\x7f\r\n"
+    + b"\xaa\xa1\xcb\xc4" + bytes([4, 0, 4]))
+settings("utf8-mark", b"\xef\xbb\xbf" + "[Cashier]\r\nName1=张三\ue000\r\nPsw1=98\r\n[DanJia]\r\nDanJia1=6\r\n".encode("utf-8"),
+         "李\ue000", 4, 2)
+settings("ctrl-z", b"[DanJia]\x1a\r\n\x1aDanJia2=8\x1a\r\n[Cashier]\r\nName1=a\x1a\r\n\x1a", "9", 0, 12)
 
 # password: [how][bytes]; how 0 Latin-1, 1 UTF-8, 2 GBK, 3 UTF-16 big-endian
 for name, how, data in [
@@ -73,6 +81,8 @@ for name, how, data in [
     ("ten-ascii", 0, b"~~~~~~~~~~"),
     ("euro", 2, b"\x80\x80"),
     ("long", 2, gbk("长" * 254)),
+    ("user-defined-gbk", 2, b"\xaa\xa1\xaf\xfe\xf8\xa1\xa1\x40\xa7\xa0\xff\xa2\xab"),
+    ("user-defined-utf8", 1, "\ue000\ue4c6\uf8f5a".encode("utf-8")),
 ]:
     put("fuzz_password", name, bytes([how]) + data)
 

@@ -47,6 +47,16 @@ if [ "$program" = with-program ]; then
   [ -x "$exe" ] || bad "missing bin/qinvar"
   # The installed program must not look into the build tree for its libraries.
   if readelf -d "$exe" 2>/dev/null | grep -Eq 'R(UN)?PATH'; then bad "bin/qinvar carries an RPATH"; fi
+  # The package's library dependencies, found as cpack finds them: every library the program
+  # links must belong to a Debian package, ICU (the code page 936 converter) among them.
+  work="$dest/shlibdeps"
+  mkdir -p "$work/debian"
+  printf 'Source: qinvar\n\nPackage: qinvar\nArchitecture: any\n' >"$work/debian/control"
+  if deps=$(cd "$work" && dpkg-shlibdeps -O "$exe" 2>&1); then
+    echo "$deps" | grep -Eq '^shlibs:Depends=.*libicu[0-9]+' || bad "no ICU in the dependencies: $deps"
+  else
+    bad "dpkg-shlibdeps: $deps"
+  fi
 fi
 
 [ "$fail" -eq 0 ] && echo "install tree OK"

@@ -6,6 +6,7 @@ set -euo pipefail
 QINVAR_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libicu-dev
   fonts-noto-cjk
   xvfb xauth
   clang libclang-rt-14-dev

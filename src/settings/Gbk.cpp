@@ -1,128 +1,151 @@
 #include "Gbk.h"
 
-#include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
-#include <QList>
-#include <QSysInfo>
-#include <cerrno>
-#include <vector>
-
-// glibc's CP936 is the Windows code page: 0x80 is the euro sign and the lead bytes
-// 0x81..0xFE only ever start a two-byte character. The conversion handles are opened
-// once per thread and reset before every use, because opening one costs far more than
-// converting a short text.
+// ICU's windows-936-2000 is Windows' own table: the user-defined areas (lead AA..AF and
+// F8..FE with trail A1..FE, lead A1..A7 with trail 40..A0) read as U+E000 upward, the
+// single byte FF as U+F8F5, and the other private-use codes inside GBK's rows as Windows
+// reads them. One converter per thread, opened once: ICU converters keep state and must
+// not be shared, and opening one costs far more than converting a short text.
 namespace {
 
-const char* Utf32Name() {
-    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-32LE" : "UTF-32BE";
+// Windows writes "?" for a character the code page has no code for. ICU's own callbacks
+// would drop an unmappable default-ignorable character (a zero-width space) without a
+// trace, and a dropped character can change what a name or a password is.
+void WriteQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                       UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
+}
+
+// A lead byte that ends the text reads as "?", as Windows reads it; any other byte
+// sequence without a character is U+FFFD. ICU already takes a lead byte alone when the
+// next byte is no trail byte, and a lead and trail pair together (every such pair has a
+// character in this code page), so a broken code never swallows the character after it.
+void ReadReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                     UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason > UCNV_IRREGULAR) return;
+    const UChar mark = *err == U_TRUNCATED_CHAR_FOUND ? u'?' : u'\uFFFD';
+    *err = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &mark, 1, 0, err);
 }
 
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter() {
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* c = ucnv_open("windows-936-2000", &err);
+        if (U_FAILURE(err)) return;
+        ucnv_setFromUCallBack(c, WriteQuestionMark, nullptr, nullptr, nullptr, &err);
+        ucnv_setToUCallBack(c, ReadReplacement, nullptr, nullptr, nullptr, &err);
+        if (U_FAILURE(err)) {
+            ucnv_close(c);
+            return;
+        }
+        cnv_ = c;
+    }
     ~Converter() {
-        if (Ok()) iconv_close(cd_);
+        if (cnv_ != nullptr) ucnv_close(cnv_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        return cd_;
-    }
+    UConverter* Get() const { return cnv_; }
 
 private:
-    iconv_t cd_;
+    UConverter* cnv_ = nullptr;
 };
 
-Converter& ToGbk() {
-    thread_local Converter c("CP936", Utf32Name());
-    return c;
+UConverter* ThreadConverter() {
+    thread_local Converter c;
+    return c.Get();
 }
 
-Converter& FromGbk() {
-    thread_local Converter c(Utf32Name(), "CP936");
-    return c;
-}
-
-// Converts one code point; returns the number of GBK bytes written to out (0 when code
-// page 936 has no such character).
-int EncodeOne(char32_t cp, char out[8]) {
-    Converter& c = ToGbk();
-    if (!c.Ok()) return 0;
-    char* in = reinterpret_cast<char*>(&cp);
-    size_t inLeft = sizeof cp;
-    char* o = out;
-    size_t outLeft = 8;
-    if (iconv(c.Handle(), &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) return 0;
-    return static_cast<int>(o - out);
+qsizetype CharacterCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) ++n;
+    }
+    return n;
 }
 
 }  // namespace
 
 QByteArray Gbk::Encode(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size() * 2);
-    // Runs of encodable text go through iconv whole; only a character it refuses is
-    // handled one by one.
-    Converter& c = ToGbk();
-    if (!c.Ok()) return QByteArray(text.size(), '?');
-    QList<uint> ucs = text.toUcs4();
-    char* in = reinterpret_cast<char*>(ucs.data());
-    size_t inLeft = static_cast<size_t>(ucs.size()) * sizeof(uint);
-    iconv_t cd = c.Handle();
-    char buf[4096];
-    while (inLeft > 0) {
-        char* o = buf;
-        size_t outLeft = sizeof buf;
-        const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-        out.append(buf, o - buf);
-        if (r != static_cast<size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        // EILSEQ (no such character) or EINVAL: write "?" for this one character.
-        out.append('?');
-        in += sizeof(uint);
-        inLeft = inLeft >= sizeof(uint) ? inLeft - sizeof(uint) : 0;
+    UConverter* c = ThreadConverter();
+    if (c == nullptr) return QByteArray(CharacterCount(text), '?');
+    ucnv_resetFromUnicode(c);
+    // Two bytes per UTF-16 unit is the most any text needs; the loop only guards that.
+    QByteArray out(text.size() * 2 + 8, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const UChar*>(text.utf16());
+    const UChar* inEnd = in + text.size();
+    char* o = out.data();
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_fromUnicode(c, &o, out.data() + out.size(), &in, inEnd, nullptr, true, &err);
+        if (err != U_BUFFER_OVERFLOW_ERROR) {
+            if (U_FAILURE(err)) return QByteArray(CharacterCount(text), '?');
+            break;
+        }
+        const qsizetype done = o - out.data();
+        out.resize(out.size() * 2);
+        o = out.data() + done;
     }
+    out.resize(o - out.data());
     return out;
 }
 
 QString Gbk::Decode(const QByteArray& bytes) {
-    Converter& c = FromGbk();
-    if (!c.Ok()) return QString(bytes.size(), QChar::ReplacementCharacter);
-    std::vector<char32_t> out;
-    out.reserve(bytes.size());
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    iconv_t cd = c.Handle();
-    char32_t buf[1024];
-    while (inLeft > 0) {
-        char* o = reinterpret_cast<char*>(buf);
-        size_t outLeft = sizeof buf;
-        const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-        out.insert(out.end(), buf, reinterpret_cast<char32_t*>(o));
-        if (r != static_cast<size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        // A byte that starts no character, or a lead byte cut off at the end: it stands
-        // for one replacement character and decoding goes on with the next byte.
-        out.push_back(U'\uFFFD');
-        ++in;
-        --inLeft;
-        cd = c.Handle();
+    UConverter* c = ThreadConverter();
+    if (c == nullptr) return QString(bytes.size(), QChar::ReplacementCharacter);
+    ucnv_resetToUnicode(c);
+    // Every byte gives at most one UTF-16 unit.
+    QString out(bytes.size() + 8, Qt::Uninitialized);
+    const char* in = bytes.constData();
+    const char* inEnd = in + bytes.size();
+    auto* o = reinterpret_cast<UChar*>(out.data());
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        auto* begin = reinterpret_cast<UChar*>(out.data());
+        ucnv_toUnicode(c, &o, begin + out.size(), &in, inEnd, nullptr, true, &err);
+        if (err != U_BUFFER_OVERFLOW_ERROR) {
+            if (U_FAILURE(err)) return QString(bytes.size(), QChar::ReplacementCharacter);
+            break;
+        }
+        const qsizetype done = o - begin;
+        out.resize(out.size() * 2);
+        o = reinterpret_cast<UChar*>(out.data()) + done;
     }
-    return QString::fromUcs4(out.data(), static_cast<qsizetype>(out.size()));
+    out.resize(o - reinterpret_cast<UChar*>(out.data()));
+    return out;
+}
+
+int Gbk::FirstUnencodable(const QString& text) {
+    // Byte 3F is "?" and nothing else, so a character is unwritable exactly when it is not
+    // "?" and comes out as "?". The whole text first: most texts are fully writable.
+    const QByteArray whole = Encode(text);
+    if (whole.count('?') == text.count(QLatin1Char('?'))) return -1;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        if (one != QLatin1String("?") && Encode(one) == "?") return static_cast<int>(i);
+        i += one.size();
+    }
+    return -1;
 }
 
 int Gbk::CharCode(QChar ch) {
-    unsigned char bytes[8] = {};
-    const int n = EncodeOne(ch.unicode(), reinterpret_cast<char*>(bytes));
-    if (n == 1) return bytes[0];
-    if (n == 2) return bytes[0] * 256 + bytes[1] - 65536;
+    const QByteArray bytes = Encode(QString(ch));
+    const auto b = [&](int i) { return static_cast<unsigned char>(bytes.at(i)); };
+    if (bytes.size() == 1) return b(0);
+    if (bytes.size() == 2) return b(0) * 256 + b(1) - 65536;
     return '?';
 }
 
-bool Gbk::Available() { return ToGbk().Ok() && FromGbk().Ok(); }
+bool Gbk::Available() { return ThreadConverter() != nullptr; }
 
 QString Gbk::CharFromCode(int code) {
     QByteArray bytes;
@@ -135,8 +158,13 @@ QString Gbk::CharFromCode(int code) {
     } else {
         return QString(QChar::ReplacementCharacter);
     }
-    // The bytes must make exactly one character: a lone lead byte, a trail byte outside
-    // the code page or a pair that reads as two one-byte characters has no character.
+    // The bytes must make exactly one character: a lone lead byte (which Decode reads as
+    // "?"), a trail byte outside the code page or a pair that reads as two one-byte
+    // characters has no character.
+    const auto lead = static_cast<unsigned char>(bytes.at(0));
+    if (bytes.size() == 1 && lead >= 0x81 && lead <= 0xFE) {
+        return QString(QChar::ReplacementCharacter);
+    }
     const QString s = Decode(bytes);
     if (s.size() != 1 || s.at(0) == QChar::ReplacementCharacter) {
         return QString(QChar::ReplacementCharacter);

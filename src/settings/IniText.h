@@ -1,9 +1,11 @@
 #pragma once
-// Finds a section and a key in the GBK bytes of an INI file without decoding it, so a
-// read of a large file stays one pass and a write can splice a single line while every
-// other byte stays as it was. Only ASCII bytes carry structure ("[", "]", "=", ";",
-// blanks, line ends); a GBK trail byte can look like "]" or a letter, so the scan steps
-// over two-byte characters whole.
+// Finds a section and a key in the bytes of an INI file without decoding it, so a read of
+// a large file stays one pass and a write can splice a single line while every other byte
+// stays as it was. Only ASCII bytes carry structure ("[", "]", "=", ";", blanks, line
+// ends); a GBK trail byte can look like "]" or a letter, so the scan steps over two-byte
+// characters whole. A file that starts with the UTF-8 byte-order mark (a hall's file that
+// an editor saved as UTF-8) is UTF-8, as the Windows profile functions read it: the mark
+// is no part of the first line, and the scan steps over UTF-8 sequences instead.
 
 #include <QByteArray>
 
@@ -28,13 +30,22 @@ public:
         bool NeedsLineEnd = false;
     };
 
+    enum class Encoding { Gbk, Utf8 };
+    // Utf8 for bytes that start with the byte-order mark EF BB BF, Gbk for any other.
+    static Encoding EncodingOf(const QByteArray& bytes);
+    // Where the first line starts: after the byte-order mark of a UTF-8 file.
+    static qsizetype TextBegin(const QByteArray& bytes);
+
     // The first section whose name matches and the first key in it whose name matches;
     // names compare with ASCII letters case-insensitive and surrounding blanks ignored.
+    // The names are in the file's encoding.
     static Match Find(const QByteArray& bytes, const QByteArray& section, const QByteArray& key);
 
-    // The name without the blanks around it (space, tab, vertical tab, form feed).
+    // The name without the blanks around it: space, tab, vertical tab, form feed and 1A
+    // (the DOS end-of-file mark some old editors leave, which Windows also skips there).
     static QByteArray Trimmed(const QByteArray& name);
 
-    // The longest prefix of at most maxBytes that does not split a two-byte character.
+    // The longest prefix of at most maxBytes of GBK bytes that does not split a two-byte
+    // character.
     static qsizetype CutLength(const char* data, qsizetype size, qsizetype maxBytes);
 };

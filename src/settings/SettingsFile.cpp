@@ -140,6 +140,15 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
     return true;
 }
 
+// A text as the settings file holds it. The program's values are code page 936 text
+// whatever the file's encoding, as the Windows profile functions the hall's files were
+// written with take them: in a file saved as UTF-8 a character that code page cannot
+// write is "?" too, and every value reads back as it was written.
+QByteArray FileBytes(const QString& text, IniText::Encoding encoding) {
+    const QByteArray gbk = Gbk::Encode(text);
+    return encoding == IniText::Encoding::Utf8 ? Gbk::Decode(gbk).toUtf8() : gbk;
+}
+
 }  // namespace
 
 SettingsFile::SettingsFile(ProgramFolder folder) : folder_(std::move(folder)) {}
@@ -152,10 +161,19 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
     if (bufferBytes <= 1) return QString();
     QByteArray bytes;
     if (!ReadWholeFile(folder_.SettingsFilePath(), &bytes)) return QString();
-    const IniText::Match m = IniText::Find(bytes, Gbk::Encode(section), Gbk::Encode(key));
+    const IniText::Encoding encoding = IniText::EncodingOf(bytes);
+    const IniText::Match m =
+        IniText::Find(bytes, FileBytes(section, encoding), FileBytes(key, encoding));
     if (!m.KeyFound) return QString();
     const char* value = bytes.constData() + m.ValueBegin;
-    const qsizetype size = m.ValueEnd - m.ValueBegin;
+    qsizetype size = m.ValueEnd - m.ValueBegin;
+    // A UTF-8 value is cut where its code page 936 form would be cut.
+    QByteArray gbk;
+    if (encoding == IniText::Encoding::Utf8) {
+        gbk = Gbk::Encode(QString::fromUtf8(value, size));
+        value = gbk.constData();
+        size = gbk.size();
+    }
     return Gbk::Decode(QByteArray(value, IniText::CutLength(value, size, bufferBytes - 1)));
 }
 
@@ -167,9 +185,11 @@ namespace {
 // the file cannot hold.
 bool ApplyWrite(const QByteArray& bytes, const QString& section, const QString& key,
                 const QString& text, QByteArray* out) {
-    const QByteArray sectionName = IniText::Trimmed(Gbk::Encode(section));
-    const QByteArray keyName = IniText::Trimmed(Gbk::Encode(key));
-    const QByteArray value = Gbk::Encode(text);
+    // A file saved as UTF-8 keeps its mark and gets UTF-8 lines; any other file is GBK.
+    const IniText::Encoding encoding = IniText::EncodingOf(bytes);
+    const QByteArray sectionName = IniText::Trimmed(FileBytes(section, encoding));
+    const QByteArray keyName = IniText::Trimmed(FileBytes(key, encoding));
+    const QByteArray value = FileBytes(text, encoding);
     if (!WritableSection(sectionName) || !WritableKey(keyName) || HasLineBreak(value)) {
         return false;
     }
@@ -188,7 +208,8 @@ bool ApplyWrite(const QByteArray& bytes, const QString& section, const QString& 
         out->append(bytes.constData() + m.InsertAt, bytes.size() - m.InsertAt);
     } else {
         out->append(bytes);
-        if (!out->isEmpty() && !out->endsWith('\n') && !out->endsWith('\r')) out->append(kLineEnd);
+        const bool lastLineOpen = !out->endsWith('\n') && !out->endsWith('\r');
+        if (out->size() > IniText::TextBegin(bytes) && lastLineOpen) out->append(kLineEnd);
         out->append('[').append(sectionName).append(']').append(kLineEnd);
         out->append(keyName).append('=').append(value).append(kLineEnd);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The hall's settings file set/set.ini: an INI file in GBK with CR LF line ends, read and
-// written the way the Windows profile-string functions do. Nothing is kept in memory:
+// The hall's settings file set/set.ini: an INI file in GBK with CR LF line ends (or UTF-8
+// when an editor saved it so, with its byte-order mark), read and written the way the
+// Windows profile-string functions do. Nothing is kept in memory:
 // every read opens the file afresh. A write replaces the file atomically and keeps every
 // line it does not change byte for byte.
 

@@ -43,6 +43,8 @@ private slots:
     void editEnablesSave_data();
     void editEnablesSave();
     void failedWritesAreSilent();
+    void saveKeepsTheFilesCodes_data();
+    void saveKeepsTheFilesCodes();
 };
 
 void TestRosterEditor::firstRunFile() {
@@ -205,6 +207,47 @@ void TestRosterEditor::failedWritesAreSilent() {
     QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
     QVERIFY(Save(&dialog)->isEnabled());
+}
+
+// A hall's file with user-defined characters (made with the system's character editor) in
+// names and a password: a save that changes one name rewrites the other nine values as the
+// very bytes they had, in a GBK file and in one an editor saved as UTF-8 with its mark.
+void TestRosterEditor::saveKeepsTheFilesCodes_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("GBK") << false;
+    QTest::newRow("UTF-8 with its mark") << true;
+}
+
+void TestRosterEditor::saveKeepsTheFilesCodes() {
+    QFETCH(bool, utf8);
+    const QString rare = QStringLiteral("王\uE000");
+    const QString password = QStringLiteral("\uE4C6a1");
+    QString text = QStringLiteral("; 台球厅\r\n[DanJia]\r\nDanJia1=6\r\n[Cashier]\r\n");
+    const QStringList names{rare, QStringLiteral("\uE233\uE4C5"), QStringLiteral("张三"), QString(),
+                            QStringLiteral("\uF8F5")};
+    for (int slot = 1; slot <= 5; ++slot) {
+        text += SettingsKeys::Name(slot) + "=" + names[slot - 1] + "\r\n";
+        text += SettingsKeys::Psw(slot) + "=" + EncodePassword(slot == 1 ? password : QString()) +
+                "\r\n";
+    }
+    const auto bytes = [&](const QString& t) {
+        return utf8 ? QByteArray("\xEF\xBB\xBF") + t.toUtf8() : Gbk::Encode(t);
+    };
+    AdminHall hall;
+    hall.Dir.WriteSettingsBytes(bytes(text));
+
+    AdminSettingsDialog dialog(hall.Shared);
+    QCOMPARE(NameBox(&dialog, 1)->text(), rare);
+    QCOMPARE(PasswordBox(&dialog, 1)->text(), password);
+    NameBox(&dialog, 3)->setText(QStringLiteral("李四"));
+    hall.Prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.Dir.SettingsBytes(), bytes(QString(text).replace(QStringLiteral("Name3=张三"),
+                                                                   QStringLiteral("Name3=李四"))));
+    AdminSettingsDialog reopened(hall.Shared);
+    for (int slot : {1, 2, 5}) QCOMPARE(NameBox(&reopened, slot)->text(), names[slot - 1]);
+    QCOMPARE(PasswordBox(&reopened, 1)->text(), password);
 }
 
 QTEST_MAIN(TestRosterEditor)

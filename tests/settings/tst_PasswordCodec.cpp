@@ -31,6 +31,9 @@ void TstPasswordCodec::StoredForms_data() {
     QTest::newRow("啊") << QStringLiteral("啊") << QStringLiteral("-20318");
     QTest::newRow("张三") << QStringLiteral("张三") << QStringLiteral("-10810#-14081");
     QTest::newRow("mixed") << QStringLiteral("1啊") << QStringLiteral("50#-20317");
+    // A user-defined character has the code Windows gives it: AA A1, -21855.
+    QTest::newRow("user-defined U+E000") << QStringLiteral("\uE000") << QStringLiteral("-21854");
+    QTest::newRow("the byte FF") << QStringLiteral("a\uF8F5") << QStringLiteral("98#257");
     QTest::newRow("ten printable, 39 bytes")
         << QStringLiteral("~~~~~~~~~~")
         << QStringLiteral("127#128#129#130#131#132#133#134#135#136");
@@ -52,7 +55,7 @@ void TstPasswordCodec::EveryTwoByteCharacterComesBack() {
         const QString ch = Gbk::CharFromCode(code);
         if (ch.at(0) != QChar::ReplacementCharacter) all += ch;
     }
-    QVERIFY(all.size() >= 21791);
+    QCOMPARE(all.size(), 23940);
     for (qsizetype from = 0; from < all.size(); from += 254) {
         const QString text = all.mid(from, 254);
         QVERIFY2(DecodePassword(EncodePassword(text)) == text, qPrintable(QString::number(from)));

@@ -148,6 +148,35 @@ void TstSettingsFile::Reads_data() {
             QByteArray("[A]\r\nk=1\r\n[" + G(bracketTrail) + "\r\nj=2\r\n"), "A", "j", "2");
     ReadRow("a header name holding a trail ]", QByteArray("[" + G(bracketTrail) + "]\r\nk=1\r\n"),
             bracketTrail, "k", "1");
+    // The user-defined codes of code page 936 read as Windows reads them, and a broken
+    // code never takes the character after it.
+    ReadRow("user-defined character then 三", "[Cashier]\r\nName1=\xAA\xA1\xC8\xFD\r\n",
+            "Cashier", "Name1", QStringLiteral("\uE000三"));
+    ReadRow("the byte FF", QByteArray("[A]\r\nk=a\xFF\r\n"), "A", "k", QStringLiteral("a\uF8F5"));
+    ReadRow("lead byte ending the value", QByteArray("[A]\r\nk=a\xB0\r\n"), "A", "k", "a?");
+
+    // 1A, the DOS end-of-file mark, is a blank around names and values.
+    ReadRow("1A after a value", QByteArray("[DanJia]\r\nDanJia2=8\x1A\r\n"), "DanJia", "DanJia2",
+            "8");
+    ReadRow("1A around names", QByteArray("[\x1A" "Cashier]\x1A\r\n\x1AName1\x1A=\x1A" "x\r\n"),
+            "Cashier", "Name1", "x");
+
+    // A file an editor saved as UTF-8 starts with the byte-order mark: it is read as UTF-8
+    // and the mark hides no first section. Values are cut at the bytes they have in code
+    // page 936, as for any other file.
+    const QByteArray mark("\xEF\xBB\xBF");
+    ReadRow("mark then [Cashier]", mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n",
+            "Cashier", "Name1", "张三");
+    ReadRow("mark then a user-defined character", mark + "[Cashier]\r\nName1=\xEE\x80\x80\r\n",
+            "Cashier", "Name1", QStringLiteral("\uE000"));
+    ReadRow("UTF-8 header ending in a byte GBK takes for a lead", mark + "[三]\r\nk=1\r\n", "三",
+            "k", "1");
+    ReadRow("UTF-8 value cut at 39 bytes of GBK",
+            mark + "[A]\r\nk=" + QString(20, QChar(0x554A)).toUtf8() + "\r\n", "A", "k",
+            QString(19, QChar(0x554A)));
+    ReadRow("UTF-8 character that GBK cannot write", mark + "[A]\r\nk=" + QStringLiteral("a😀").toUtf8(),
+            "A", "k", "a?");
+    ReadRow("the mark after the start is no mark", " " + mark + "[A]\r\nk=1\r\n", "A", "k", "");
 }
 
 void TstSettingsFile::Reads() {
@@ -217,7 +246,7 @@ void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
     folder.WriteSettingsBytes(file);
     QCOMPARE(
         settings.ReadSetting("A", "k", 40),
-        QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(QChar::ReplacementCharacter));
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b?"));
     QCOMPARE(settings.ReadSetting("Z", "z", 40), QStringLiteral("last"));
     QVERIFY(settings.WriteSetting("Z", "z", "new"));
     const QByteArray after = folder.SettingsBytes();
@@ -259,6 +288,22 @@ void TstSettingsFile::Writes_data() {
              QByteArray("[A]\r\nk=\r\n"));
     WriteRow("binary bytes elsewhere stay", QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=1\r\n"), "A",
              "k", "2", QByteArrayLiteral("\xFF\0\x81[\r\n[A]\r\nk=2\r\n"));
+    WriteRow("user-defined character", QByteArray("[Cashier]\r\nName1=a\r\n"), "Cashier", "Name1",
+             QStringLiteral("\uE000四"), QByteArray("[Cashier]\r\nName1=\xAA\xA1\xCB\xC4\r\n"));
+    WriteRow("1A after the value goes with the line", QByteArray("[DanJia]\r\nDanJia2=8\x1A\r\n"),
+             "DanJia", "DanJia2", "9", QByteArray("[DanJia]\r\nDanJia2=9\r\n"));
+    WriteRow("a last line of 1A stays last", QByteArray("[A]\r\nk=1\r\n\x1A"), "A", "n", "3",
+             QByteArray("[A]\r\nk=1\r\nn=3\r\n\x1A"));
+    // A file saved as UTF-8 keeps its mark and gets UTF-8 lines.
+    const QByteArray mark("\xEF\xBB\xBF");
+    WriteRow("UTF-8 replace", mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n",
+             "Cashier", "Name1", QStringLiteral("李\uE000"),
+             mark + "[Cashier]\r\nName1=" + QStringLiteral("李\uE000").toUtf8() + "\r\n");
+    WriteRow("UTF-8 new key in the first section", mark + "[Cashier]\r\nName1=a\r\n", "Cashier",
+             "Psw1", "98", mark + "[Cashier]\r\nName1=a\r\nPsw1=98\r\n");
+    WriteRow("UTF-8 new section", mark + "[A]\r\nk=1\r\n", "Cashier", "Name2", "王五",
+             mark + "[A]\r\nk=1\r\n[Cashier]\r\nName2=" + QStringLiteral("王五").toUtf8() + "\r\n");
+    WriteRow("only the mark", mark, "A", "k", "1", mark + "[A]\r\nk=1\r\n");
 }
 
 void TstSettingsFile::Writes() {
