@@ -7,9 +7,10 @@ QINVAR_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-noto-cjk
-  xvfb xauth
+  xvfb xauth openbox
+  qt6-translations-l10n
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 qinvar_install_packages() {

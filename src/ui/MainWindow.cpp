@@ -150,6 +150,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         panel.OpenTime = label("Label2");
         panel.Hours = label("Label4");
         panel.Minutes = label("Label6");
+        // A figure that grows pushes the unit after it (and what follows) to the right.
+        panel.PriceRow = {panel.Price, label("Label10")};
+        panel.TimeRow = {panel.Hours, label("Label5"), panel.Minutes, label("Label7")};
         panel.Picture->setProperty(kTableProperty, n);
         panel.Picture->installEventFilter(this);
         SetPicture(panel.Picture, BuiltInIdlePicture());
@@ -217,6 +220,8 @@ void MainWindow::showTable(int n) {
     SetLabelText(panel.OpenTime, table.OpenTime);
     SetLabelText(panel.Hours, table.Hours);
     SetLabelText(panel.Minutes, table.Minutes);
+    KeepRowClear(panel.PriceRow);
+    KeepRowClear(panel.TimeRow);
 }
 
 void MainWindow::showPicture(int n, bool inUse) {

@@ -70,6 +70,8 @@ private:
         QLabel* Hours = nullptr;
         QLabel* Minutes = nullptr;
         bool ShowsInUse = false;
+        std::array<QWidget*, 2> PriceRow{};
+        std::array<QWidget*, 4> TimeRow{};
     };
     std::array<Panel, 11> panels_;  // 1..10
     QPointer<QDialog> checkout_;
