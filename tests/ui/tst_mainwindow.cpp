@@ -440,6 +440,22 @@ private slots:
         QTRY_COMPARE(w.frameGeometry().size(), QSize(1073, 649));
     }
 
+    // Past 99 hours the hours figure pushes "时" and the minutes on instead of covering them.
+    void HoursPast99KeepClearOfTheirUnit() {
+        Hall hall;
+        hall.Start();
+        hall.Board.OpenTable(2);
+        hall.PassMinutes(100 * 60 + 7);
+        QCOMPARE(hall.Text(QStringLiteral("Label4(2)")), QStringLiteral("100"));
+        const QStringList row{"Label4(2)", "Label5(2)", "Label6(2)", "Label7(2)"};
+        for (qsizetype i = 1; i < row.size(); ++i)
+            QVERIFY2(hall.Find(row[i - 1])->geometry().right() < hall.Find(row[i])->x(),
+                     qPrintable(row[i]));
+        QVERIFY(hall.Find(row.last())->geometry().right() < hall.Find(QStringLiteral("Frame1(2)"))->width());
+        // The idle panels keep their laid-out places.
+        QCOMPARE(hall.Find(QStringLiteral("Label5(1)"))->x(), 96);
+    }
+
     void NoTextIsCutOff() {
         Hall hall;
         hall.Start();
