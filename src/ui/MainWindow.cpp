@@ -5,6 +5,8 @@
 
 #include "MainWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -21,6 +23,7 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
@@ -121,6 +124,17 @@ QPixmap ReadPicture(const QString& path, bool inUse) {
 }
 
 
+// What assistive technology says for a table's picture.
+QString PictureName(int n, bool inUse) {
+    return QStringLiteral("%1号桌，%2").arg(n).arg(inUse ? QStringLiteral("使用中") : QStringLiteral("空闲"));
+}
+
+// Told to assistive technology as a window (a frame), not as a plain client area.
+QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String("MainWindow") || !object || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const Services& services, QWidget* parent)
@@ -130,6 +144,11 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
       click_(*services.Board, *services.Prompts,
              [login = services.Login] { return login->State() != LoginState::NotLoggedIn; },
              [this](int n) { openCheckout(n); }) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(AccessibleMainWindow);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(AppIcon());
@@ -156,6 +175,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         panel.Picture->setProperty(kTableProperty, n);
         panel.Picture->installEventFilter(this);
         SetPicture(panel.Picture, BuiltInIdlePicture());
+        panel.Picture->setAccessibleName(PictureName(n, false));
     }
     command_[4]->hide();
     command_[5]->hide();
@@ -222,6 +242,7 @@ void MainWindow::showTable(int n) {
     SetLabelText(panel.Minutes, table.Minutes);
     KeepRowClear(panel.PriceRow);
     KeepRowClear(panel.TimeRow);
+    panel.Picture->setToolTip(AmountSoFarText(table));
 }
 
 void MainWindow::showPicture(int n, bool inUse) {
@@ -229,6 +250,7 @@ void MainWindow::showPicture(int n, bool inUse) {
     const ProgramFolder& folder = services_.Folder;
     SetPicture(panel.Picture, ReadPicture(inUse ? folder.InUsePicture() : folder.IdlePicture(), inUse));
     panel.ShowsInUse = inUse;
+    panel.Picture->setAccessibleName(PictureName(n, inUse));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "AccessibleLabel.h"
+#include "TextLabel.h"
+
 namespace {
 
 const char* const kKindProperty = "qinvarControlKind";
@@ -51,13 +54,16 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Frame: {
         // The caption sits in the frame's top line, so the layout's places inside the
         // frame stay clear of it.
-        return new CaptionFrame(row.Text, parent);
+        auto* frame = new CaptionFrame(row.Text, parent);
+        // Qt would name a frame inside a frame by the outer one's caption.
+        frame->setAccessibleName(row.Text);
+        return frame;
     }
     case ControlKind::Label:
     case ControlKind::AutoLabel:
-        return new QLabel(row.Text, parent);
+        return new TextLabel(row.Text, parent);
     case ControlKind::GridLabel: {
-        auto* label = new QLabel(row.Text, parent);
+        auto* label = new TextLabel(row.Text, parent);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         label->setAlignment(Qt::AlignCenter);
@@ -77,7 +83,7 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Button:
         return new QPushButton(row.Text, parent);
     case ControlKind::Picture: {
-        auto* picture = new QLabel(parent);
+        auto* picture = new TextLabel(parent);
         picture->setAutoFillBackground(true);
         picture->setBackgroundRole(QPalette::Base);
         picture->setForegroundRole(QPalette::Text);
@@ -145,6 +151,7 @@ void KeepRowClear(std::span<QWidget* const> row) {
 
 QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> rows) {
     RememberLaidOutWidth(root);
+    AccessibleLabel::Install();
     QHash<QString, QWidget*> built;
     QWidget* previousFocusable = nullptr;
     for (const ControlSpec& row : rows) {
