@@ -25,6 +25,7 @@
 #include "AdminSettingsDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
+#include "Centring.h"
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
@@ -214,11 +215,15 @@ void MainWindow::MainWindowLoaded() {
 }
 
 void MainWindow::ShowCentred() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Until the window manager has framed the window its outer size is not known, and the
+    // rule would hold the client area, not the window, at the minimum.
+    awaitingFrame_ = true;
+    CentreWithFrame(this);
+    CentreAgainWhenFramed(this, [](QWidget* window) {
+        auto* self = static_cast<MainWindow*>(window);
+        self->awaitingFrame_ = false;
+        self->MainWindowResized();
+    });
     show();
 }
 
@@ -299,7 +304,7 @@ BoardSizes MainWindow::boardSizes() const {
 
 void MainWindow::MainWindowResized() {
     placeStatusBar();
-    if (windowState() & Qt::WindowMinimized) return;
+    if (awaitingFrame_ || (windowState() & Qt::WindowMinimized)) return;
     const QRect outer = frameGeometry();
     const int extraWidth = outer.width() - width();
     const int extraHeight = outer.height() - height();

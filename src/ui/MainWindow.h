@@ -78,4 +78,5 @@ private:
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
 };
