@@ -17,8 +17,7 @@ constexpr unsigned kHour = 60;
 
 QString AmountSoFarText(const TableState& table) {
     if (!table.IsInUse()) return QString();
-    if (!IsNumberText(table.UnitPrice))
-        return QStringLiteral("本桌没有有效的单价，无法计算费用");
+    if (!IsNumberText(table.UnitPrice)) return QStringLiteral("本桌没有有效的单价，无法计算费用");
     const float price = ReadNumber(table.UnitPrice);
     const unsigned hours = table.Hours.toUInt();
     const unsigned minutes = table.Minutes.toUInt();

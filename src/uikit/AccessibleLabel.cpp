@@ -17,14 +17,14 @@ AccessibleLabel::AccessibleLabel(QLabel* label) : QAccessibleWidget(label, RoleO
 QString AccessibleLabel::text(QAccessible::Text t) const {
     auto* label = static_cast<QLabel*>(widget());
     switch (t) {
-    case QAccessible::Name:
-        return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-    case QAccessible::Description:
-        return label->accessibleDescription();
-    case QAccessible::Help:
-        return label->toolTip();
-    default:
-        return QAccessibleWidget::text(t);
+        case QAccessible::Name:
+            return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        case QAccessible::Description:
+            return label->accessibleDescription();
+        case QAccessible::Help:
+            return label->toolTip();
+        default:
+            return QAccessibleWidget::text(t);
     }
 }
 

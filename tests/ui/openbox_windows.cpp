@@ -27,9 +27,10 @@ namespace {
 // A hall whose windows use the real prompts.
 struct Hall : TestHall {
     Hall() {
-        Dir.WriteSettingsBytes(Gbk::Encode(
-            QStringLiteral("[DanJia]\r\nDanJia1=6\r\n[Master]\r\nPsw=%1\r\n[Cashier]\r\nName1=张三\r\nPsw1=%1\r\n")
-                .arg(EncodePassword(QStringLiteral("123")))));
+        Dir.WriteSettingsBytes(
+            Gbk::Encode(QStringLiteral("[DanJia]\r\nDanJia1=6\r\n[Master]\r\nPsw=%1\r\n[Cashier]"
+                                       "\r\nName1=张三\r\nPsw1=%1\r\n")
+                            .arg(EncodePassword(QStringLiteral("123")))));
     }
     void Start() {
         window = std::make_unique<MainWindow>(Real);
@@ -49,8 +50,8 @@ struct Hall : TestHall {
 
 // How far the outer rectangle's centre lies from the screen's.
 int OffCentre(const QWidget* window) {
-    const QPoint off = window->frameGeometry().center() -
-                       window->screen()->availableGeometry().center();
+    const QPoint off =
+        window->frameGeometry().center() - window->screen()->availableGeometry().center();
     return off.manhattanLength();
 }
 
@@ -92,7 +93,7 @@ private slots:
         MainWindow& window = *hall.window;
         auto* board = window.findChild<QGroupBox*>(QStringLiteral("Frame100"));
         QCOMPARE(window.frameGeometry().size(), QSize(1073, 649));  // 16095 x 9735 twips
-        QCOMPARE(board->pos(), QPoint(8, 48));                       // 120, 720
+        QCOMPARE(board->pos(), QPoint(8, 48));                      // 120, 720
         QVERIFY2(OffCentre(&window) <= 2, qPrintable(QString::number(OffCentre(&window))));
 
         window.showMaximized();
@@ -122,8 +123,10 @@ private slots:
         hall.Login.LogInCashier(QStringLiteral("张三"));
         hall.Board.OpenTable(4);  // no price
         AnswerBoxes answers;
-        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(4)")), Qt::LeftButton);
-        QTRY_COMPARE(answers.titles, (QStringList{QStringLiteral("结账"), QStringLiteral("单价无效")}));
+        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(4)")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answers.titles,
+                     (QStringList{QStringLiteral("结账"), QStringLiteral("单价无效")}));
         QDialog* checkout = hall.window->CheckoutWindow();
         QVERIFY(checkout);
         QTRY_COMPARE(QApplication::activeWindow(), checkout);
@@ -144,7 +147,8 @@ private slots:
         hall.Login.LogInCashier(QStringLiteral("张三"));
         hall.Board.OpenTable(1);
         AnswerBoxes answers;
-        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")), Qt::LeftButton);
+        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")),
+                          Qt::LeftButton);
         QTRY_VERIFY(hall.window->CheckoutWindow());
         QDialog* checkout = hall.window->CheckoutWindow();
         QVERIFY(QTest::qWaitForWindowExposed(checkout));
