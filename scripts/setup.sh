@@ -8,9 +8,10 @@ QINVAR_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libicu-dev
   fonts-noto-cjk
-  xvfb xauth
+  xvfb xauth openbox
+  qt6-translations-l10n
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 qinvar_install_packages() {

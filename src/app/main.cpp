@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 #include "Services.h"
 #include "SettingsFile.h"
 #include "TableBoard.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("qinvar"));
     QApplication::setApplicationVersion(QStringLiteral("5.8"));
     InstallDefaultFont();
+    InstallQtTranslations(app);
     QApplication::setWindowIcon(AppIcon());
 
     // The executable's folder when it is a hall folder (as in the build tree and a hall's

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "AppIcon.h"
 #include "ChargeRule.h"
@@ -100,6 +101,14 @@ CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
     MakeRedBold(amountDue_);
     MakeRedBold(change_);
     received_->setFont(SongTi(15.75));
+    // Each figure and the unit after it, left to right: a long figure pushes its unit on.
+    for (const auto& names : {QStringList{"Label2", "Label3"},
+                              QStringList{"Label7", "Label8", "Label9", "Label10"},
+                              QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"}}) {
+        std::vector<QWidget*> row;
+        for (const QString& name : names) row.push_back(controls.value(name));
+        figureRows_.push_back(row);
+    }
 
     // Enter belongs to the amount received alone: no button may take it as default.
     for (QPushButton* button : {finish_, cancel_}) {
@@ -135,6 +144,7 @@ void CheckoutDialog::OpenCheckout(int n) {
     const std::optional<float> price = PriceOf(table);
     const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
     SetLabelText(amountDue_, FormatAmount(due));
+    keepUnitsClear();
 
     if (!price && services_.Prompts) {
         services_.Prompts->ShowMessage(
@@ -149,16 +159,25 @@ void CheckoutDialog::OpenCheckout(int n) {
 void CheckoutDialog::UpdateChange() {
     const QString text = received_->text();
     if (text.isEmpty()) {
-        SetLabelText(change_, QStringLiteral("0"));
+        showChange(QStringLiteral("0"));
         return;
     }
     // Subtracted in single precision on purpose: 50 - 49.2 shows 0.7999992.
     const float change = ReadNumber(text) - ReadNumber(amountDue_->text());
     if (!IsNumberText(text) || !std::isfinite(change)) {
-        SetLabelText(change_, NotANumberChange());
+        showChange(NotANumberChange());
         return;
     }
-    SetLabelText(change_, FormatAmount(change));
+    showChange(FormatAmount(change));
+}
+
+void CheckoutDialog::showChange(const QString& text) {
+    SetLabelText(change_, text);
+    keepUnitsClear();
+}
+
+void CheckoutDialog::keepUnitsClear() {
+    for (const std::vector<QWidget*>& row : figureRows_) KeepRowClear(row);
 }
 
 void CheckoutDialog::FinishCheckout() {

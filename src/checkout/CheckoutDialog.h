@@ -4,6 +4,7 @@
 // the day-log record. Modeless, at most one (the main window keeps it single).
 
 #include <QDialog>
+#include <vector>
 
 #include "Services.h"
 
@@ -30,6 +31,8 @@ protected:
 private:
     void ReportUnwrittenRecord(const QString& error, const QString& recordText,
                                const QString& fallbackPath);
+    void showChange(const QString& text);
+    void keepUnitsClear();
 
     Services services_;
     QLabel* tableNumber_ = nullptr;  // Label2
@@ -42,4 +45,5 @@ private:
     QPushButton* finish_ = nullptr;  // Command1
     QPushButton* cancel_ = nullptr;  // Command2
     bool finished_ = false;
+    std::vector<std::vector<QWidget*>> figureRows_;  // figures and the units after them
 };

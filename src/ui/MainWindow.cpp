@@ -5,6 +5,8 @@
 
 #include "MainWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -21,7 +23,9 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "AmountSoFar.h"
 #include "AppIcon.h"
+#include "Centring.h"
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
@@ -121,6 +125,17 @@ QPixmap ReadPicture(const QString& path, bool inUse) {
 }
 
 
+// What assistive technology says for a table's picture.
+QString PictureName(int n, bool inUse) {
+    return QStringLiteral("%1号桌，%2").arg(n).arg(inUse ? QStringLiteral("使用中") : QStringLiteral("空闲"));
+}
+
+// Told to assistive technology as a window (a frame), not as a plain client area.
+QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String("MainWindow") || !object || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const Services& services, QWidget* parent)
@@ -130,6 +145,11 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
       click_(*services.Board, *services.Prompts,
              [login = services.Login] { return login->State() != LoginState::NotLoggedIn; },
              [this](int n) { openCheckout(n); }) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(AccessibleMainWindow);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(AppIcon());
@@ -150,9 +170,13 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         panel.OpenTime = label("Label2");
         panel.Hours = label("Label4");
         panel.Minutes = label("Label6");
+        // A figure that grows pushes the unit after it (and what follows) to the right.
+        panel.PriceRow = {panel.Price, label("Label10")};
+        panel.TimeRow = {panel.Hours, label("Label5"), panel.Minutes, label("Label7")};
         panel.Picture->setProperty(kTableProperty, n);
         panel.Picture->installEventFilter(this);
         SetPicture(panel.Picture, BuiltInIdlePicture());
+        panel.Picture->setAccessibleName(PictureName(n, false));
     }
     command_[4]->hide();
     command_[5]->hide();
@@ -191,11 +215,15 @@ void MainWindow::MainWindowLoaded() {
 }
 
 void MainWindow::ShowCentred() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Until the window manager has framed the window its outer size is not known, and the
+    // rule would hold the client area, not the window, at the minimum.
+    awaitingFrame_ = true;
+    CentreWithFrame(this);
+    CentreAgainWhenFramed(this, [](QWidget* window) {
+        auto* self = static_cast<MainWindow*>(window);
+        self->awaitingFrame_ = false;
+        self->MainWindowResized();
+    });
     show();
 }
 
@@ -217,6 +245,9 @@ void MainWindow::showTable(int n) {
     SetLabelText(panel.OpenTime, table.OpenTime);
     SetLabelText(panel.Hours, table.Hours);
     SetLabelText(panel.Minutes, table.Minutes);
+    KeepRowClear(panel.PriceRow);
+    KeepRowClear(panel.TimeRow);
+    panel.Picture->setToolTip(AmountSoFarText(table));
 }
 
 void MainWindow::showPicture(int n, bool inUse) {
@@ -224,6 +255,7 @@ void MainWindow::showPicture(int n, bool inUse) {
     const ProgramFolder& folder = services_.Folder;
     SetPicture(panel.Picture, ReadPicture(inUse ? folder.InUsePicture() : folder.IdlePicture(), inUse));
     panel.ShowsInUse = inUse;
+    panel.Picture->setAccessibleName(PictureName(n, inUse));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -272,7 +304,7 @@ BoardSizes MainWindow::boardSizes() const {
 
 void MainWindow::MainWindowResized() {
     placeStatusBar();
-    if (windowState() & Qt::WindowMinimized) return;
+    if (awaitingFrame_ || (windowState() & Qt::WindowMinimized)) return;
     const QRect outer = frameGeometry();
     const int extraWidth = outer.width() - width();
     const int extraHeight = outer.height() - height();

@@ -70,10 +70,13 @@ private:
         QLabel* Hours = nullptr;
         QLabel* Minutes = nullptr;
         bool ShowsInUse = false;
+        std::array<QWidget*, 2> PriceRow{};
+        std::array<QWidget*, 4> TimeRow{};
     };
     std::array<Panel, 11> panels_;  // 1..10
     QPointer<QDialog> checkout_;
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
 };

@@ -12,9 +12,17 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "AccessibleLabel.h"
+#include "TextLabel.h"
+
 namespace {
 
 const char* const kKindProperty = "qinvarControlKind";
+const char* const kLaidOutXProperty = "qinvarLaidOutX";
+const char* const kLaidOutWidthProperty = "qinvarLaidOutWidth";
+// Between a figure that has grown and the unit after it; and kept inside a container.
+constexpr int kRowGap = 4;
+constexpr int kEdgeMargin = 8;
 
 ControlKind KindOf(const QWidget* widget) {
     return static_cast<ControlKind>(widget->property(kKindProperty).toInt());
@@ -46,13 +54,16 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Frame: {
         // The caption sits in the frame's top line, so the layout's places inside the
         // frame stay clear of it.
-        return new CaptionFrame(row.Text, parent);
+        auto* frame = new CaptionFrame(row.Text, parent);
+        // Qt would name a frame inside a frame by the outer one's caption.
+        frame->setAccessibleName(row.Text);
+        return frame;
     }
     case ControlKind::Label:
     case ControlKind::AutoLabel:
-        return new QLabel(row.Text, parent);
+        return new TextLabel(row.Text, parent);
     case ControlKind::GridLabel: {
-        auto* label = new QLabel(row.Text, parent);
+        auto* label = new TextLabel(row.Text, parent);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         label->setAlignment(Qt::AlignCenter);
@@ -72,7 +83,7 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
     case ControlKind::Button:
         return new QPushButton(row.Text, parent);
     case ControlKind::Picture: {
-        auto* picture = new QLabel(parent);
+        auto* picture = new TextLabel(parent);
         picture->setAutoFillBackground(true);
         picture->setBackgroundRole(QPalette::Base);
         picture->setForegroundRole(QPalette::Text);
@@ -95,9 +106,52 @@ bool TakesFocus(ControlKind kind) {
     }
 }
 
+// The width a container was laid out with, and the width its laid-out children need now.
+void HoldChildren(QWidget* container) {
+    for (; container; container = container->parentWidget()) {
+        const QVariant laidOut = container->property(kLaidOutWidthProperty);
+        if (!laidOut.isValid()) return;
+        int needed = laidOut.toInt();
+        for (QObject* object : container->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && child->property(kLaidOutXProperty).isValid())
+                needed = qMax(needed, child->geometry().right() + 1 + kEdgeMargin);
+        }
+        if (needed == container->width()) continue;
+        if (!container->isWindow()) {
+            container->resize(needed, container->height());
+        } else if (container->minimumWidth() == container->maximumWidth()) {
+            container->setFixedWidth(needed);
+        } else if (needed > container->width()) {
+            // A sizeable window is only widened; the operator's own size stays otherwise.
+            container->resize(needed, container->height());
+        }
+    }
+}
+
+void RememberLaidOutWidth(QWidget* widget) {
+    if (!widget->property(kLaidOutWidthProperty).isValid())
+        widget->setProperty(kLaidOutWidthProperty, widget->width());
+}
+
 }  // namespace
 
+void KeepRowClear(std::span<QWidget* const> row) {
+    const QWidget* before = nullptr;
+    for (QWidget* item : row) {
+        if (!item) continue;
+        if (before) {
+            const int laidOut = item->property(kLaidOutXProperty).toInt();
+            item->move(qMax(laidOut, before->geometry().right() + 1 + kRowGap), item->y());
+        }
+        before = item;
+    }
+    if (before) HoldChildren(before->parentWidget());
+}
+
 QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> rows) {
+    RememberLaidOutWidth(root);
+    AccessibleLabel::Install();
     QHash<QString, QWidget*> built;
     QWidget* previousFocusable = nullptr;
     for (const ControlSpec& row : rows) {
@@ -108,6 +162,8 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
         widget->setProperty(kKindProperty, static_cast<int>(row.Kind));
         widget->setGeometry(TwipsToPixels(row.X), TwipsToPixels(row.Y), TwipsToPixels(row.W),
                             TwipsToPixels(row.H));
+        widget->setProperty(kLaidOutXProperty, widget->x());
+        if (row.Kind == ControlKind::Frame) RememberLaidOutWidth(widget);
         if (auto* label = qobject_cast<QLabel*>(widget); label && row.Kind != ControlKind::Picture)
             FitLabel(label);
         if (TakesFocus(row.Kind)) {

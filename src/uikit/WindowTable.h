@@ -44,5 +44,10 @@ void SetLabelText(QLabel* label, const QString& text);
 // wrap was set: an AutoLabel takes its text's size, any other label only grows so that
 // its text is never cut.
 void FitLabel(QLabel* label);
+// Keeps a row of controls built by BuildControls (a figure, its unit, the next figure...)
+// from covering each other: each stands at its laid-out place unless the one before it
+// has grown into it, and then moves right just past it. The containers grow to hold the
+// row (a fixed-size window too) and shrink back to their laid-out width when it allows.
+void KeepRowClear(std::span<QWidget* const> row);
 // Shows a picture in a Picture control, which takes the picture's size.
 void SetPicture(QLabel* picture, const QPixmap& pixmap);

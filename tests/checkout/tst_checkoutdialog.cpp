@@ -30,9 +30,10 @@ namespace {
 
 constexpr qint64 kMinute = 60000;
 
-// Prices as the hall's settings file holds them; table 6 has none, table 7 a bad one.
+// Prices as the hall's settings file holds them; table 6 has none, table 7 a bad one,
+// table 8 the dearest a price can be.
 const QByteArray kPrices =
-    "[DanJia]\r\nDanJia3=10\r\nDanJia4=8.2\r\nDanJia5=8\r\nDanJia7=abc\r\n";
+    "[DanJia]\r\nDanJia3=10\r\nDanJia4=8.2\r\nDanJia5=8\r\nDanJia7=abc\r\nDanJia8=999\r\n";
 
 struct Hall : TestHall {
     Hall() {
@@ -122,6 +123,8 @@ private slots:
     void invalidPriceIsTold_data();
     void invalidPriceIsTold();
     void unwrittenRecordIsReportedAndKept();
+    void figuresNeverCoverTheirUnits_data();
+    void figuresNeverCoverTheirUnits();
     void screenshot();
 };
 
@@ -452,6 +455,52 @@ void TestCheckoutDialog::unwrittenRecordIsReportedAndKept() {
 }
 
 // Regenerates the picture of the dialog for the documentation when asked to.
+void TestCheckoutDialog::figuresNeverCoverTheirUnits_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("0.7999992") << 4 << 5 * 60 + 36 << "50" << "49.2" << "0.7999992";
+    QTest::newRow("six characters") << 8 << 100 * 60 + 10 << "100000" << "100399.5" << "-399.5";
+    QTest::newRow("long change") << 8 << 130 * 60 << "-9999999" << "129870" << "-10129870";
+    QTest::newRow("short figures") << 3 << 42 << "20" << "10" << "10";
+}
+
+// Each figure ends before the unit after it, and every unit lies inside its frame and
+// the frame inside the window; short figures leave everything where it was laid out.
+void TestCheckoutDialog::figuresNeverCoverTheirUnits() {
+    QFETCH(int, table);
+    QFETCH(int, minutes);
+    QFETCH(QString, received);
+    QFETCH(QString, due);
+    QFETCH(QString, change);
+    Hall hall;
+    hall.OpenFor(table, minutes);
+    hall.Show(table);
+    hall.Received()->setText(received);
+    QCOMPARE(hall.Text("Label12"), due);
+    QCOMPARE(hall.Text("Label17"), change);
+    const QStringList rows[] = {{"Label2", "Label3"},
+                                {"Label7", "Label8", "Label9", "Label10"},
+                                {"Label12", "Label13"},
+                                {"Label17", "Label18"}};
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 1; i < row.size(); ++i) {
+            auto* before = hall.dialog->findChild<QLabel*>(row[i - 1]);
+            auto* after = hall.dialog->findChild<QLabel*>(row[i]);
+            QVERIFY2(before->geometry().right() < after->x(), qPrintable(row[i]));
+            QVERIFY2(after->geometry().right() < after->parentWidget()->width(), qPrintable(row[i]));
+        }
+    }
+    for (const char* frame : {"Frame1", "Frame2"})
+        QVERIFY(hall.dialog->findChild<QWidget*>(frame)->geometry().right() < hall.dialog->width());
+    if (change.size() <= 2) {
+        QCOMPARE(hall.dialog->findChild<QLabel*>("Label18")->x(), 144);
+        QCOMPARE(hall.dialog->width(), 210);
+    }
+}
+
 void TestCheckoutDialog::screenshot() {
     const QString path = qEnvironmentVariable("QINVAR_CHECKOUT_PICTURE");
     if (path.isEmpty()) QSKIP("set QINVAR_CHECKOUT_PICTURE to a .png path to write the picture");

@@ -1,6 +1,7 @@
 // The main window: start-up, login captions, table panels, pictures, single dialogs, the
 // resize rule, and that no text of the window is cut off.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -438,6 +439,64 @@ private slots:
         QCOMPARE(w.size(), QSize(600, 400));
         w.setWindowState(Qt::WindowNoState);
         QTRY_COMPARE(w.frameGeometry().size(), QSize(1073, 649));
+    }
+
+    // Past 99 hours the hours figure pushes "时" and the minutes on instead of covering them.
+    void HoursPast99KeepClearOfTheirUnit() {
+        Hall hall;
+        hall.Start();
+        hall.Board.OpenTable(2);
+        hall.PassMinutes(100 * 60 + 7);
+        QCOMPARE(hall.Text(QStringLiteral("Label4(2)")), QStringLiteral("100"));
+        const QStringList row{"Label4(2)", "Label5(2)", "Label6(2)", "Label7(2)"};
+        for (qsizetype i = 1; i < row.size(); ++i)
+            QVERIFY2(hall.Find(row[i - 1])->geometry().right() < hall.Find(row[i])->x(),
+                     qPrintable(row[i]));
+        QVERIFY(hall.Find(row.last())->geometry().right() < hall.Find(QStringLiteral("Frame1(2)"))->width());
+        // The idle panels keep their laid-out places.
+        QCOMPARE(hall.Find(QStringLiteral("Label5(1)"))->x(), 96);
+    }
+
+    // What a screen reader is told: a window, each table by its caption, each picture by
+    // its table and state, each label by its own text or nothing.
+    void ReadableByAssistiveTechnology() {
+        Hall hall;
+        hall.Start();
+        hall.Board.OpenTable(3);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(hall.window.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Qinvar台球计费系统"));
+        auto name = [&](const QString& object) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(hall.Find(object));
+            return face ? face->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        for (int n = 1; n <= TableBoard::kTables; ++n)
+            QCOMPARE(name(QStringLiteral("Frame1(%1)").arg(n)), QStringLiteral("%1号桌").arg(n));
+        QCOMPARE(name(QStringLiteral("Picture1(3)")), QStringLiteral("3号桌，使用中"));
+        QCOMPARE(name(QStringLiteral("Picture1(4)")), QStringLiteral("4号桌，空闲"));
+        QCOMPARE(name(QStringLiteral("Label8(4)")), QStringLiteral("单    价："));
+        QCOMPARE(name(QStringLiteral("Label9(1)")), QStringLiteral("6"));
+        QCOMPARE(name(QStringLiteral("Label9(4)")), QString());
+        QCOMPARE(name(QStringLiteral("Label5(4)")), QStringLiteral("时"));
+        hall.PassMinutes(7);
+        QCOMPARE(name(QStringLiteral("Label6(3)")), QStringLiteral("7"));
+    }
+
+    // The tooltip of a table in use; the layout and the panel's texts stay as they are.
+    void PictureTellsTheAmountSoFar() {
+        Hall hall;
+        hall.Start();
+        auto* picture = hall.Find(QStringLiteral("Picture1(1)"));
+        QVERIFY(picture->toolTip().isEmpty());
+        hall.Board.OpenTable(1);
+        hall.PassMinutes(40);
+        QCOMPARE(picture->toolTip(), QStringLiteral("到现在应付 6 元\n再过 26 分钟为 9 元"));
+        hall.Board.OpenTable(4);
+        QCOMPARE(hall.Find(QStringLiteral("Picture1(4)"))->toolTip(),
+                 QStringLiteral("本桌没有有效的单价，无法计算费用"));
+        hall.Board.ResetTable(1);
+        QVERIFY(picture->toolTip().isEmpty());
     }
 
     void NoTextIsCutOff() {

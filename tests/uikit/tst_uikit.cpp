@@ -1,6 +1,11 @@
 // The widgets kit: controls built from a table, self-sizing labels, the real prompts.
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +20,7 @@
 #include "AppIcon.h"
 #include "Fonts.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 #include "WindowTable.h"
 
 namespace {
@@ -172,6 +178,86 @@ private slots:
         });
         QCOMPARE(prompter.AskPassword(QStringLiteral("请输入收银员密码"), QStringLiteral("收银员登录")),
                  expected);
+    }
+
+    // A prompt raised from a dialog sits over that dialog, also when the dialog was only just
+    // shown, and gives it back its activation and caret when it closes.
+    void PromptBelongsToTheDialogAndGivesItsFocusBack_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("message") << 0;
+        QTest::newRow("question") << 1;
+        QTest::newRow("password") << 2;
+    }
+    void PromptBelongsToTheDialogAndGivesItsFocusBack() {
+        QFETCH(int, kind);
+        QWidget main;
+        main.setObjectName(QStringLiteral("Form1"));
+        QtPrompter prompter(&main);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QDialog dialog(&main);
+        auto* edit = new QLineEdit(&dialog);
+        new QPushButton(QStringLiteral("完 成"), &dialog);
+        dialog.show();
+        edit->setFocus();
+        QWidget* owner = nullptr;
+        WhenModalOpens([&owner](QWidget* modal) {
+            owner = modal->parentWidget();
+            modal->close();
+        });
+        if (kind == 0) prompter.ShowMessage(QStringLiteral("单价无效"), QStringLiteral("单价无效"));
+        if (kind == 1) prompter.AskYesNo(QStringLiteral("是否确定？"), QStringLiteral("结账"));
+        if (kind == 2) prompter.AskPassword(QStringLiteral("请输入密码"), QStringLiteral("登录"));
+        QCOMPARE(owner, &dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
+    // The usual window managers show no title at all in a box too narrow for it.
+    void BoxIsWideEnoughForItsTitle_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("not logged in") << QStringLiteral("请先登录！") << QStringLiteral("未登录");
+        QTest::newRow("wrong password") << QStringLiteral("密码错误！") << QStringLiteral("密码错误");
+        QTest::newRow("saved") << QStringLiteral("保存成功！") << QStringLiteral("成功");
+        QTest::newRow("long title") << QStringLiteral("好") << QStringLiteral("结账记录没有写入日志文件");
+    }
+    void BoxIsWideEnoughForItsTitle() {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QtPrompter prompter;
+        int width = 0;
+        QFont titleFont;
+        WhenModalOpens([&](QWidget* modal) {
+            width = modal->width();
+            titleFont = modal->font();
+            modal->close();
+        });
+        prompter.ShowMessage(text, title);
+        titleFont.setBold(true);
+        // The icon and three buttons of a title bar take about 100 px.
+        QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(width)));
+    }
+
+    void QtsOwnTextsAreChinese() {
+        const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                             QStringLiteral("/qtbase_zh_CN.qm");
+        if (!QFile::exists(file) && !QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_zh_CN.qm")))
+            QSKIP("Qt's Chinese translations are not installed (qt6-translations-l10n)");
+        QVERIFY(InstallQtTranslations(*qApp));
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        QVERIFY(!texts.isEmpty());
+        for (const char* english : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"})
+            QVERIFY2(!texts.join(QLatin1Char('|')).contains(QLatin1String(english)),
+                     qPrintable(texts.join(QLatin1Char('|'))));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     }
 
     void TimersKeepTickingWhileAPromptIsOpen() {
