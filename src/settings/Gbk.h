@@ -21,6 +21,10 @@ public:
     // character gives U+FFFD.
     static QString CharFromCode(int code);
 
+    // Index of the first character of text that code page 936 cannot write (a surrogate
+    // pair counts as one character, starting at the index), -1 when it can write them all.
+    static int FirstUnencodable(const QString& text);
+
     // False when the C library has no code page 936 converter; nothing can then be
     // written without turning every character into "?".
     static bool Available();

@@ -308,7 +308,10 @@ void TestCashierPasswordDialog::failedWriteKeepsFields() {
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
-    QCOMPARE(hall.Prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    // The message says why: the folder is gone.
+    QCOMPARE(hall.Prompts.Messages().size(), 1);
+    QVERIFY(hall.Prompts.Messages().first().startsWith(QStringLiteral("失败: 密码修改失败！\n")));
+    QVERIFY(hall.Prompts.Messages().first().contains(QStringLiteral("所在文件夹不存在")));
     QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
     QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));

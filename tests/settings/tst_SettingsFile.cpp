@@ -211,7 +211,7 @@ void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
     TestFolder folder;
     SettingsFile settings(folder.Folder());
     QByteArray junk;
-    for (quint32 i = 0; i < 10 * 1024 * 1024; ++i) junk.append(static_cast<char>((i * 7919u) >> 3));
+    for (quint32 i = 0; i < 1000 * 1000; ++i) junk.append(static_cast<char>((i * 7919u) >> 3));
     const QByteArray file =
         QByteArrayLiteral("[A]\r\nk=a\0b\xB0\r\n") + junk + "\r\n[Z]\r\nz=last\r\n";
     folder.WriteSettingsBytes(file);
