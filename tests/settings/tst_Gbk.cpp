@@ -21,7 +21,29 @@ private slots:
     void EveryTwoByteCharacterKeepsItsCode();
     void CodesWithoutCharacter_data();
     void CodesWithoutCharacter();
+    void FirstUnencodable_data();
+    void FirstUnencodable();
 };
+
+void TstGbk::FirstUnencodable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    const QString extB = QString::fromUcs4(U"\U00020000", 1);
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("Chinese, ASCII and the euro sign") << QStringLiteral("张三abc€") << -1;
+    QTest::newRow("question mark itself") << QStringLiteral("??") << -1;
+    QTest::newRow("emoji first") << QStringLiteral("😀张") << 0;
+    QTest::newRow("emoji after Chinese") << QStringLiteral("张三😀") << 2;
+    QTest::newRow("CJK extension B") << QStringLiteral("a") + extB << 1;
+    QTest::newRow("pair counted at its start") << QStringLiteral("ab") + extB + QStringLiteral("😀") << 2;
+    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") << 1;
+}
+
+void TstGbk::FirstUnencodable() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QCOMPARE(Gbk::FirstUnencodable(text), index);
+}
 
 void TstGbk::EncodesAndDecodesTexts_data() {
     QTest::addColumn<QString>("text");

@@ -15,6 +15,8 @@
 #include "SettingsFile.h"
 #include "TestFolder.h"
 
+Q_DECLARE_METATYPE(SettingsWrite)
+
 namespace {
 
 QByteArray G(const QString& text) { return Gbk::Encode(text); }
@@ -89,6 +91,8 @@ private slots:
     void FailedWritesLeaveTheFile();
     void FullDiskLeavesTheOldFileWhole();
     void HeldFolderFailsTheWriteInTime();
+    void BatchIsTheSeparateWritesInOne_data();
+    void BatchIsTheSeparateWritesInOne();
 
     void FirstRunFile();
     void FirstRunCreatesTheSetFolder();
@@ -447,6 +451,46 @@ void TstSettingsFile::HeldFolderFailsTheWriteInTime() {
     QCOMPARE(hall.SettingsBytes(), before);
     ::close(held);
     QVERIFY(settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
+}
+
+void TstSettingsFile::BatchIsTheSeparateWritesInOne_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<SettingsWrite>>("writes");
+    QTest::addColumn<QList<int>>("refused");
+    const QByteArray hall = "[Cashier]\r\nName1=a\r\nPsw1=1\r\n[DanJia]\nDanJia1=6";
+    QTest::newRow("no file yet") << QByteArray() << QList<SettingsWrite>{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}}
+                                 << QList<int>{};
+    QTest::newRow("the same key twice, the last wins")
+        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}} << QList<int>{};
+    QTest::newRow("new keys, new sections, odd line ends")
+        << hall
+        << QList<SettingsWrite>{{"DanJia", "DanJia2", "8"}, {"Cashier", "Name2", "b"}, {"Z", "z", "1"}, {"DanJia", "DanJia3", "9"}}
+        << QList<int>{};
+    QTest::newRow("refused values are left out")
+        << hall
+        << QList<SettingsWrite>{{"Cashier", "Name1", "x\r\nPsw1=0"}, {"Cashier", "Psw1", "2"},
+                                {"Cashier", "Name2", QStringLiteral("😀")}, {"Cashier", "Name3", "c"}}
+        << QList<int>{0, 2};
+}
+
+void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
+    QFETCH(QByteArray, before);
+    QFETCH(QList<SettingsWrite>, writes);
+    QFETCH(QList<int>, refused);
+    TestFolder one;
+    TestFolder each;
+    if (!before.isEmpty()) {
+        one.WriteSettingsBytes(before);
+        each.WriteSettingsBytes(before);
+    }
+    SettingsFile separate(each.Folder());
+    for (int i = 0; i < writes.size(); ++i)
+        QCOMPARE(separate.WriteSetting(writes[i].Section, writes[i].Key, writes[i].Value), !refused.contains(i));
+    const SettingsWriteResult result = SettingsFile(one.Folder()).WriteSettings(writes);
+    QVERIFY(result.Written);
+    QCOMPARE(result.Refused, refused);
+    QCOMPARE(result.Ok(), refused.isEmpty());
+    QCOMPARE(one.SettingsBytes(), each.SettingsBytes());
 }
 
 QTEST_APPLESS_MAIN(TstSettingsFile)
