@@ -457,26 +457,31 @@ void TstSettingsFile::BatchIsTheSeparateWritesInOne_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QList<SettingsWrite>>("writes");
     QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QByteArray>("after");
     const QByteArray hall = "[Cashier]\r\nName1=a\r\nPsw1=1\r\n[DanJia]\nDanJia1=6";
     QTest::newRow("no file yet") << QByteArray() << QList<SettingsWrite>{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}}
-                                 << QList<int>{};
+                                 << QList<int>{} << QByteArray("[A]\r\nk=1\r\nj=3\r\n[B]\r\nk=2\r\n");
     QTest::newRow("the same key twice, the last wins")
-        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}} << QList<int>{};
+        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}} << QList<int>{}
+        << QByteArray("[Cashier]\r\nName1=y\r\nPsw1=1\r\n[DanJia]\nDanJia1=6");
     QTest::newRow("new keys, new sections, odd line ends")
         << hall
         << QList<SettingsWrite>{{"DanJia", "DanJia2", "8"}, {"Cashier", "Name2", "b"}, {"Z", "z", "1"}, {"DanJia", "DanJia3", "9"}}
-        << QList<int>{};
+        << QList<int>{}
+        << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=1\r\nName2=b\r\n[DanJia]\nDanJia1=6\r\nDanJia2=8\r\n"
+                      "DanJia3=9\r\n[Z]\r\nz=1\r\n");
     QTest::newRow("refused values are left out")
         << hall
         << QList<SettingsWrite>{{"Cashier", "Name1", "x\r\nPsw1=0"}, {"Cashier", "Psw1", "2"},
                                 {"Cashier", "Name2", QStringLiteral("😀")}, {"Cashier", "Name3", "c"}}
-        << QList<int>{0, 2};
+        << QList<int>{0, 2} << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=2\r\nName3=c\r\n[DanJia]\nDanJia1=6");
 }
 
 void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
     QFETCH(QByteArray, before);
     QFETCH(QList<SettingsWrite>, writes);
     QFETCH(QList<int>, refused);
+    QFETCH(QByteArray, after);
     TestFolder one;
     TestFolder each;
     if (!before.isEmpty()) {
@@ -490,7 +495,8 @@ void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
     QVERIFY(result.Written);
     QCOMPARE(result.Refused, refused);
     QCOMPARE(result.Ok(), refused.isEmpty());
-    QCOMPARE(one.SettingsBytes(), each.SettingsBytes());
+    QCOMPARE(one.SettingsBytes(), after);
+    QCOMPARE(each.SettingsBytes(), after);
 }
 
 QTEST_APPLESS_MAIN(TstSettingsFile)
