@@ -10,6 +10,7 @@ QINVAR_PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  strace
 )
 
 qinvar_install_packages() {
