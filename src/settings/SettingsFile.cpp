@@ -98,8 +98,9 @@ private:
 // A symbolic link in the file's own place is written through to its target. A file
 // created here is readable by its owner only; an existing file keeps its permissions and,
 // where the system allows it (an administrator running the program), its owner and group.
-// 0 on success, else the errno of the first step that failed.
-int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
+// 0 on success, else the errno of the first step that failed; *atCopy tells whether it
+// was the opening of the copy (whatever stands under its name is then to blame).
+int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating, bool* atCopy = nullptr) {
     const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
     const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
     const QByteArray temporary = target + ".tmp";
@@ -108,6 +109,7 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
     const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
     const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
 
+    if (atCopy) *atCopy = true;
     const int fd = OpenRegularFileForWriting(temporary, O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR);
     if (fd < 0) return errno;
     struct stat copy {};
@@ -115,6 +117,7 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
         ::close(fd);
         return ENXIO;
     }
+    if (atCopy) *atCopy = false;
     int err = 0;
     auto check = [&err](bool ok) {
         if (!ok && err == 0) err = errno != 0 ? errno : EIO;
@@ -250,11 +253,21 @@ SettingsWriteResult SettingsFile::WriteSettings(const QList<SettingsWrite>& writ
         result.Written = true;
         return result;
     }
-    result.Errno = ReplaceFile(path, bytes, creating);
+    bool atCopy = false;
+    result.Errno = ReplaceFile(path, bytes, creating, &atCopy);
     result.Written = result.Errno == 0;
     if (!result.Written) {
-        result.Problem = QStringLiteral("无法写入设置文件：%1（%2）")
-                             .arg(Native(path), FileErrorReason(result.Errno));
+        const QString reason = FileErrorReason(result.Errno);
+        // The copy is named when the trouble is what stands under its name (the file itself
+        // may be fine).
+        const bool copyToBlame =
+            atCopy && (result.Errno == ENXIO || result.Errno == ELOOP || result.Errno == EISDIR);
+        result.Problem = copyToBlame
+                             ? QStringLiteral("无法创建设置文件的临时副本：%1（%2）")
+                                   .arg(Native(resolved.isEmpty() ? path : resolved) +
+                                            QStringLiteral(".tmp"),
+                                        reason)
+                             : QStringLiteral("无法写入设置文件：%1（%2）").arg(Native(path), reason);
     }
     return result;
 }

@@ -160,7 +160,7 @@ void TestPriceEditor::unsavedIsTold_data() {
     QTest::addColumn<QString>("message");
     const QString notSaved = QStringLiteral("失败: 单价未能保存，所有修改均未写入。\n");
     QTest::newRow("named pipe in place of the copy")
-        << "fifo" << notSaved + QStringLiteral("无法写入设置文件：%1（该位置不是普通文件）");
+        << "fifo" << notSaved + QStringLiteral("无法创建设置文件的临时副本：%1.tmp（该位置不是普通文件）");
     QTest::newRow("a pasted line break")
         << "line break"
         << QStringLiteral("失败: 以下内容含有换行符等设置文件无法保存的字符，未能保存：\n5号桌的单价\n其余单价已保存。");
