@@ -128,8 +128,8 @@ void AdminSettingsDialog::ChangeAdminPassword() {
     PasswordFrame::ChangeInFrame(
         this,
         [this](const QString& stored, QString* problem) {
-            const SettingsWriteResult result =
-                services_.Settings->WriteSettings({{SettingsKeys::kMaster, SettingsKeys::kPsw, stored}});
+            const SettingsWriteResult result = services_.Settings->WriteSettings(
+                {{SettingsKeys::kMaster, SettingsKeys::kPsw, stored}});
             *problem = result.Problem;
             return result.Ok() ? Write::Written : Write::Failed;
         },

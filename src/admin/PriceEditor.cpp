@@ -52,10 +52,11 @@ void PriceEditor::SavePriceEditor() {
     QList<SettingsWrite> writes;
     QStringList names;
     for (int table = 1; table <= kTables; ++table) {
-        writes.append({SettingsKeys::kDanJia, SettingsKeys::DanJia(table), boxes_[table - 1]->text()});
+        writes.append(
+            {SettingsKeys::kDanJia, SettingsKeys::DanJia(table), boxes_[table - 1]->text()});
         names << TablePrice(table);
     }
-    const QString notSaved =
-        SettingsFile::NotSavedMessage(settings_.WriteSettings(writes), QStringLiteral("单价"), names);
+    const QString notSaved = SettingsFile::NotSavedMessage(settings_.WriteSettings(writes),
+                                                           QStringLiteral("单价"), names);
     if (!notSaved.isEmpty()) prompts_.ShowMessage(notSaved, kFailureTitle);
 }

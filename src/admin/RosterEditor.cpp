@@ -72,11 +72,11 @@ void RosterEditor::SaveRosterEditor() {
     QStringList names;
     for (int slot = 1; slot <= kSlots; ++slot) {
         writes.append({SettingsKeys::kCashier, SettingsKeys::Name(slot), names_[slot - 1]->text()});
-        writes.append({SettingsKeys::kCashier, SettingsKeys::Psw(slot),
-                       EncodePassword(passwords[slot - 1])});
+        writes.append(
+            {SettingsKeys::kCashier, SettingsKeys::Psw(slot), EncodePassword(passwords[slot - 1])});
         names << SlotName(slot) << SlotPassword(slot);
     }
-    const QString notSaved =
-        SettingsFile::NotSavedMessage(settings_.WriteSettings(writes), QStringLiteral("收银员内容"), names);
+    const QString notSaved = SettingsFile::NotSavedMessage(settings_.WriteSettings(writes),
+                                                           QStringLiteral("收银员内容"), names);
     if (!notSaved.isEmpty()) prompts_.ShowMessage(notSaved, kFailureTitle);
 }

@@ -80,7 +80,7 @@ bool CashierPasswordDialog::matchesCashier(const QString& stored) const {
 
 // The lowest slot carrying the cashier's name, whichever slot the verification matched.
 PasswordFrame::PasswordWrite CashierPasswordDialog::storeForCashier(const QString& stored,
-                                                                   QString* problem) {
+                                                                    QString* problem) {
     const QString name = services_.Login->CashierName();
     for (int slot = 1; slot <= kCashierSlots; ++slot) {
         if (services_.Settings->ReadSetting(SettingsKeys::kCashier, SettingsKeys::Name(slot),

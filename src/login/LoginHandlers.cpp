@@ -4,8 +4,8 @@
 
 #include "LoginHandlers.h"
 
-#include "LoginStatus.h"
 #include "Gbk.h"
+#include "LoginStatus.h"
 #include "PasswordCodec.h"
 #include "Prompter.h"
 #include "SettingsFile.h"

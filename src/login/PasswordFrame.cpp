@@ -7,8 +7,8 @@
 
 #include "AppIcon.h"
 #include "Fonts.h"
-#include "PasswordCodec.h"
 #include "Gbk.h"
+#include "PasswordCodec.h"
 #include "Prompter.h"
 #include "SettingsFile.h"
 #include "WindowTable.h"

@@ -127,7 +127,8 @@ int Gbk::FirstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         char32_t cp = c.unicode();
-        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         if (pair) cp = QChar::surrogateToUcs4(c, text.at(i + 1));
         if (c.isSurrogate() && !pair) return int(i);  // a lone half has no character at all
         if (EncodeOne(cp, bytes) == 0) return int(i);

@@ -26,7 +26,8 @@ bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileRea
     const int fd = OpenRetrying(QFile::encodeName(path).constData(),
                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
-        error->What = errno == ENOENT ? FileReadError::Kind::Missing : FileReadError::Kind::SystemError;
+        error->What =
+            errno == ENOENT ? FileReadError::Kind::Missing : FileReadError::Kind::SystemError;
         error->Errno = errno;
         return false;
     }
@@ -76,8 +77,8 @@ bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileRea
 }
 
 int OpenRegularFileForWriting(const QByteArray& path, int flags, mode_t mode) {
-    const int fd =
-        OpenRetrying(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd = OpenRetrying(path.constData(),
+                                flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -144,7 +145,7 @@ QString FileReadErrorReason(const FileReadError& error, qint64 cap) {
             return FileErrorReason(ENOMEM);
         case FileReadError::Kind::SystemError:
             return error.Errno == EACCES || error.Errno == EPERM ? QStringLiteral("没有读取权限")
-                                                                  : FileErrorReason(error.Errno);
+                                                                 : FileErrorReason(error.Errno);
     }
     return QString();
 }

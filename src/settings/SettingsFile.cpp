@@ -100,7 +100,8 @@ private:
 // where the system allows it (an administrator running the program), its owner and group.
 // 0 on success, else the errno of the first step that failed; *atCopy tells whether it
 // was the opening of the copy (whatever stands under its name is then to blame).
-int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating, bool* atCopy = nullptr) {
+int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating,
+                bool* atCopy = nullptr) {
     const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
     const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
     const QByteArray temporary = target + ".tmp";
@@ -262,12 +263,12 @@ SettingsWriteResult SettingsFile::WriteSettings(const QList<SettingsWrite>& writ
         // may be fine).
         const bool copyToBlame =
             atCopy && (result.Errno == ENXIO || result.Errno == ELOOP || result.Errno == EISDIR);
-        result.Problem = copyToBlame
-                             ? QStringLiteral("无法创建设置文件的临时副本：%1（%2）")
-                                   .arg(Native(resolved.isEmpty() ? path : resolved) +
-                                            QStringLiteral(".tmp"),
-                                        reason)
-                             : QStringLiteral("无法写入设置文件：%1（%2）").arg(Native(path), reason);
+        result.Problem =
+            copyToBlame
+                ? QStringLiteral("无法创建设置文件的临时副本：%1（%2）")
+                      .arg(Native(resolved.isEmpty() ? path : resolved) + QStringLiteral(".tmp"),
+                           reason)
+                : QStringLiteral("无法写入设置文件：%1（%2）").arg(Native(path), reason);
     }
     return result;
 }
@@ -287,7 +288,8 @@ QString SettingsFile::NotSavedMessage(const SettingsWriteResult& result, const Q
         return QStringLiteral("%1未能保存，所有修改均未写入。\n%2").arg(what, result.Problem);
     QStringList refused;
     for (int index : result.Refused) refused << valueNames.value(index);
-    return QStringLiteral("以下内容含有换行符等设置文件无法保存的字符，未能保存：\n%1\n其余%2已保存。")
+    return QStringLiteral(
+               "以下内容含有换行符等设置文件无法保存的字符，未能保存：\n%1\n其余%2已保存。")
         .arg(refused.join(QStringLiteral("、")), what);
 }
 
@@ -295,7 +297,8 @@ QString SettingsFile::UnwritableCharacterMessage(const QString& what, const QStr
     const int at = Gbk::FirstUnencodable(text);
     if (at < 0) return QString();
     const QChar c = text.at(at);
-    const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const bool pair =
+        c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
     const char32_t cp = pair ? QChar::surrogateToUcs4(c, text.at(at + 1)) : c.unicode();
     // The code point too: a rare character may show as an empty box in the message's font.
     return QStringLiteral("%1中的字符“%2”（U+%3）无法保存到设置文件，请删除或换用其他字符！")

@@ -160,12 +160,17 @@ void TestPriceEditor::unsavedIsTold_data() {
     QTest::addColumn<QString>("message");
     const QString notSaved = QStringLiteral("失败: 单价未能保存，所有修改均未写入。\n");
     QTest::newRow("named pipe in place of the copy")
-        << "fifo" << notSaved + QStringLiteral("无法创建设置文件的临时副本：%1.tmp（该位置不是普通文件）");
-    QTest::newRow("a pasted line break")
-        << "line break"
-        << QStringLiteral("失败: 以下内容含有换行符等设置文件无法保存的字符，未能保存：\n5号桌的单价\n其余单价已保存。");
-    QTest::newRow("an emoji") << "emoji"
-        << QStringLiteral("错误: 5号桌的单价中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+        << "fifo"
+        << notSaved + QStringLiteral("无法创建设置文件的临时副本：%1.tmp（该位置不是普通文件）");
+    QTest::newRow("a pasted line break") << "line break"
+                                         << QStringLiteral(
+                                                "失败: "
+                                                "以下内容含有换行符等设置文件无法保存的字符，未能保"
+                                                "存：\n5号桌的单价\n其余单价已保存。");
+    QTest::newRow("an emoji")
+        << "emoji"
+        << QStringLiteral(
+               "错误: 5号桌的单价中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
 }
 
 void TestPriceEditor::unsavedIsTold() {
@@ -187,7 +192,8 @@ void TestPriceEditor::unsavedIsTold() {
     Save(&dialog)->click();
 
     const QString told = message.contains(u"%1") ? message.arg(path) : message;
-    QCOMPARE(hall.AllPrompts(), fault == u"emoji" ? QStringList{told} : QStringList({kQuestion, told}));
+    QCOMPARE(hall.AllPrompts(),
+             fault == u"emoji" ? QStringList{told} : QStringList({kQuestion, told}));
     QVERIFY(Save(&dialog)->isEnabled());
     if (fault == u"line break") {
         QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::DanJia(1), "9")));

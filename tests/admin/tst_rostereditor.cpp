@@ -10,8 +10,8 @@
 
 #include "AdminHall.h"
 #include "AdminSettingsDialog.h"
-#include "PasswordFrame.h"
 #include "PasswordCodec.h"
+#include "PasswordFrame.h"
 #include "RosterEditor.h"
 
 namespace {
@@ -202,12 +202,22 @@ void TestRosterEditor::unsavedIsTold_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("set folder gone")
-        << "gone" << QStringLiteral("失败: 收银员内容未能保存，所有修改均未写入。\n无法写入设置文件：%1（所在文件夹不存在）");
+        << "gone"
+        << QStringLiteral(
+               "失败: "
+               "收银员内容未能保存，所有修改均未写入。\n无法写入设置文件：%1（所在文件夹不存在）");
     QTest::newRow("file held by another copy of the program")
-        << "held" << QStringLiteral("失败: 收银员内容未能保存，所有修改均未写入。\n设置文件正被另一个程序使用：%1，请稍后再试");
+        << "held"
+        << QStringLiteral(
+               "失败: "
+               "收银员内容未能保存，所有修改均未写入。\n设置文件正被另一个程序使用：%"
+               "1，请稍后再试");
     QTest::newRow("a pasted name with a line break")
         << "line break"
-        << QStringLiteral("失败: 以下内容含有换行符等设置文件无法保存的字符，未能保存：\n第2位收银员的名字\n其余收银员内容已保存。");
+        << QStringLiteral(
+               "失败: "
+               "以下内容含有换行符等设置文件无法保存的字符，未能保存：\n第2位收银员的名字\n其余收银"
+               "员内容已保存。");
 }
 
 void TestRosterEditor::unsavedIsTold() {
@@ -223,7 +233,8 @@ void TestRosterEditor::unsavedIsTold() {
     int held = -1;
     if (fault == u"gone") QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
     if (fault == u"held") {
-        held = ::open(QFile::encodeName(hall.Dir.Folder().SettingsFolder()).constData(), O_RDONLY | O_DIRECTORY);
+        held = ::open(QFile::encodeName(hall.Dir.Folder().SettingsFolder()).constData(),
+                      O_RDONLY | O_DIRECTORY);
         QCOMPARE(::flock(held, LOCK_EX), 0);
     }
     if (fault == u"line break") NameBox(&dialog, 2)->setText(QStringLiteral("王\nPsw2=1"));
@@ -233,7 +244,8 @@ void TestRosterEditor::unsavedIsTold() {
     Save(&dialog)->click();
     if (held >= 0) ::close(held);
 
-    QCOMPARE(hall.AllPrompts(), QStringList({kQuestion, message.contains(u"%1") ? message.arg(path) : message}));
+    QCOMPARE(hall.AllPrompts(),
+             QStringList({kQuestion, message.contains(u"%1") ? message.arg(path) : message}));
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
     QVERIFY(Save(&dialog)->isEnabled());
     if (fault == u"line break") {
@@ -252,10 +264,17 @@ void TestRosterEditor::unwritableCharactersRefusedBeforeQuestion_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("refusal");
     const QString extB = QString::fromUcs4(U"\U00020000", 1);
-    QTest::newRow("emoji in a name") << 3 << QStringLiteral("小😀") << QString()
-        << QStringLiteral("错误: 第3位收银员的名字中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
-    QTest::newRow("CJK extension B in a password") << 4 << QString() << QStringLiteral("1") + extB
-        << QStringLiteral("错误: 第4位收银员的密码中的字符“%1”（U+20000）无法保存到设置文件，请删除或换用其他字符！").arg(extB);
+    QTest::newRow("emoji in a name")
+        << 3 << QStringLiteral("小😀") << QString()
+        << QStringLiteral(
+               "错误: "
+               "第3位收银员的名字中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+    QTest::newRow("CJK extension B in a password")
+        << 4 << QString() << QStringLiteral("1") + extB
+        << QStringLiteral(
+               "错误: "
+               "第4位收银员的密码中的字符“%1”（U+20000）无法保存到设置文件，请删除或换用其他字符！")
+               .arg(extB);
 }
 
 void TestRosterEditor::unwritableCharactersRefusedBeforeQuestion() {

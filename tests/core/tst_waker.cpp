@@ -69,7 +69,8 @@ void TstWaker::bootTimeAsTheKernelSeesIt() {
     // as on most test machines) nothing but the kernel can tell them apart, so the check runs
     // again in a time namespace whose boot-time clock is a million seconds ahead.
     const qint64 apart = NowMs(CLOCK_BOOTTIME) - NowMs(CLOCK_MONOTONIC);
-    if (qEnvironmentVariableIsSet(kInNamespace)) QVERIFY2(apart > 1000000, "the namespace moves the boot-time clock");
+    if (qEnvironmentVariableIsSet(kInNamespace))
+        QVERIFY2(apart > 1000000, "the namespace moves the boot-time clock");
 
     const QStringList before = TimerFds();
     BootTimeWaker waker;
@@ -87,9 +88,11 @@ void TstWaker::bootTimeAsTheKernelSeesIt() {
 
     // A deadline ten seconds ahead on that clock is ten seconds ahead for the timer.
     waker.ArmAt(elapsed + 10000);
-    const QList<QByteArray> left = Field(FdInfo(timer), "it_value").replace('(', ' ').replace(')', ' ').split(',');
+    const QList<QByteArray> left =
+        Field(FdInfo(timer), "it_value").replace('(', ' ').replace(')', ' ').split(',');
     QCOMPARE(left.size(), 2);
-    const qint64 leftMs = left[0].trimmed().toLongLong() * 1000 + left[1].trimmed().toLongLong() / 1000000;
+    const qint64 leftMs =
+        left[0].trimmed().toLongLong() * 1000 + left[1].trimmed().toLongLong() / 1000000;
     QVERIFY2(leftMs > 8000 && leftMs <= 10000, QByteArray::number(leftMs).constData());
     waker.Disarm();
 
@@ -99,8 +102,10 @@ void TstWaker::bootTimeAsTheKernelSeesIt() {
     env.insert(QString::fromLatin1(kInNamespace), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"), {QStringLiteral("--time"), QStringLiteral("--boottime"), QStringLiteral("1000000"),
-                                            QCoreApplication::applicationFilePath(), QStringLiteral("bootTimeAsTheKernelSeesIt")});
+    child.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("--time"), QStringLiteral("--boottime"), QStringLiteral("1000000"),
+         QCoreApplication::applicationFilePath(), QStringLiteral("bootTimeAsTheKernelSeesIt")});
     if (!child.waitForStarted(5000)) QSKIP("unshare is not installed");
     QVERIFY(child.waitForFinished(60000));
     const QByteArray out = child.readAll();

@@ -191,11 +191,14 @@ void TestCashierPasswordDialog::change_data() {
     QTest::newRow("stored form of 41 bytes") << "啊啊啊啊啊啊" << kTooManyDoubleByte;
     QTest::newRow("ten printable ASCII, 39 bytes") << "~~~~~~~~~~" << kChangeOk;
     // Code page 936 would write these as "?": every such password would be the same one.
-    QTest::newRow("an emoji") << QStringLiteral("ab😀")
-                              << QStringLiteral("错误: 密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
-    QTest::newRow("CJK extension B") << QStringLiteral("台") + QString::fromUcs4(U"\U00020000", 1)
-                                     << QStringLiteral("错误: 密码中的字符“") + QString::fromUcs4(U"\U00020000", 1) +
-                                            QStringLiteral("”（U+20000）无法保存到设置文件，请删除或换用其他字符！");
+    QTest::newRow("an emoji")
+        << QStringLiteral("ab😀")
+        << QStringLiteral(
+               "错误: 密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+    QTest::newRow("CJK extension B")
+        << QStringLiteral("台") + QString::fromUcs4(U"\U00020000", 1)
+        << QStringLiteral("错误: 密码中的字符“") + QString::fromUcs4(U"\U00020000", 1) +
+               QStringLiteral("”（U+20000）无法保存到设置文件，请删除或换用其他字符！");
 }
 
 void TestCashierPasswordDialog::change() {

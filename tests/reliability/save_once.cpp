@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     bool saved = false;
     if (std::strcmp(kind, "settings") == 0) {
         SettingsFile settings(folder);
-        saved = settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(3));
+        saved = settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1),
+                                      KillRounds::SettingsValue(3));
     } else if (std::strcmp(kind, "first-run") == 0) {
         SettingsFile settings(folder);
         saved = settings.EnsureSettingsFile(KillRounds::kInitialPassword);
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
         ManualClock clock;  // 2024-3-7
         DayLog log(folder, clock, folder.Path() + QStringLiteral("/fallback.txt"));
         using namespace KillRounds;
-        saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue).Written;
+        saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
+                    .Written;
     } else {
         return 2;
     }

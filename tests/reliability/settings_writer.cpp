@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_FSIZE, &size);
         const SettingsWriteResult r = settings.WriteSettings(
             {{SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(1)}});
-        if (r.Written) std::printf("ok\n");
-        else std::printf("failed %d\n", r.Errno);
+        if (r.Written)
+            std::printf("ok\n");
+        else
+            std::printf("failed %d\n", r.Errno);
         return 0;
     }
     if (readOnce) {

@@ -282,7 +282,8 @@ void TestSettingsFaults::largeFile() {
     QByteArray file = kHallFile;
     if (size <= 2 * SettingsFile::kMaxFileBytes) {
         const QByteArray head = "[Notes]\r\n;";
-        file = head + QByteArray(size - head.size() - 2 - kHallFile.size(), 'n') + "\r\n" + kHallFile;
+        file =
+            head + QByteArray(size - head.size() - 2 - kHallFile.size(), 'n') + "\r\n" + kHallFile;
         QCOMPARE(file.size(), size);
         hall.WriteSettingsBytes(file);
     } else {
@@ -295,7 +296,8 @@ void TestSettingsFaults::largeFile() {
         QCOMPARE(settings.ReadProblem(), QString());
         QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
         QByteArray expected = file;
-        expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")), Gbk::Encode(QStringLiteral("Name1=李四")));
+        expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")),
+                         Gbk::Encode(QStringLiteral("Name1=李四")));
         QVERIFY(hall.SettingsBytes() == expected);
         return;
     }
@@ -303,11 +305,13 @@ void TestSettingsFaults::largeFile() {
         QStringLiteral("无法读取设置文件：%1（文件大于 1 MB，不是正常的文件）").arg(path);
     QCOMPARE(Name1(settings), QString());
     QCOMPARE(settings.ReadProblem(), problem);
-    const SettingsWriteResult write = settings.WriteSettings({{kCashier, Name(1), QStringLiteral("李四")}});
+    const SettingsWriteResult write =
+        settings.WriteSettings({{kCashier, Name(1), QStringLiteral("李四")}});
     QVERIFY(!write.Written);
     QCOMPARE(write.Problem, problem);
     QCOMPARE(QFileInfo(path).size(), size);
-    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"set.ini"});
 
     LoginStatus status;
     ScriptedPrompter prompts;
@@ -325,7 +329,8 @@ void TestSettingsFaults::largeFile() {
 #endif
     // In a child held to half a gigabyte: a reader that sized its buffer to the file
     // would die of it.
-    ChildProcess reader(QStringLiteral(QINVAR_SETTINGS_WRITER), {QStringLiteral("read"), hall.Path()});
+    ChildProcess reader(QStringLiteral(QINVAR_SETTINGS_WRITER),
+                        {QStringLiteral("read"), hall.Path()});
     QVERIFY2(reader.WaitForLine("read ", 10000), "the read comes back, empty");
 }
 
@@ -350,9 +355,11 @@ void TestSettingsFaults::temporaryCopyIsNoRegularFile() {
     WriteBytes(other, "other file\n");
     int reader = -1;
     if (kind.startsWith(u"fifo")) QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    if (kind == u"fifo with reader") QVERIFY((reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    if (kind == u"fifo with reader")
+        QVERIFY((reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK)) >= 0);
     if (kind == u"link") QVERIFY(QFile::link(other, temporary));
-    if (kind == u"hard link") QCOMPARE(::link(QFile::encodeName(other).constData(), native.constData()), 0);
+    if (kind == u"hard link")
+        QCOMPARE(::link(QFile::encodeName(other).constData(), native.constData()), 0);
     {
         ChildProcess writer(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
         QVERIFY(writer.WaitForLine("ready", 3000));
@@ -361,7 +368,8 @@ void TestSettingsFaults::temporaryCopyIsNoRegularFile() {
     const SettingsWriteResult write =
         SettingsFile(hall.Folder()).WriteSettings({{kCashier, Name(1), QStringLiteral("李四")}});
     QVERIFY(!write.Written);
-    QVERIFY2(write.Problem.endsWith(QStringLiteral("（该位置不是普通文件）")), qPrintable(write.Problem));
+    QVERIFY2(write.Problem.endsWith(QStringLiteral("（该位置不是普通文件）")),
+             qPrintable(write.Problem));
     QCOMPARE(hall.SettingsBytes(), kHallFile);
     QCOMPARE(Bytes(other), QByteArray("other file\n"));
     if (reader >= 0) {
@@ -474,11 +482,13 @@ void TestSettingsFaults::fileSizeLimit() {
     TestFolder hall;
     hall.WriteSettingsBytes(kHallFile);
     ChildProcess child(QStringLiteral(QINVAR_SETTINGS_WRITER),
-                       {QStringLiteral("limited"), QString::fromLatin1(ignored ? "ignore" : "default"), hall.Path()});
+                       {QStringLiteral("limited"),
+                        QString::fromLatin1(ignored ? "ignore" : "default"), hall.Path()});
     QVERIFY(child.Started());
     const int status = child.Wait();
     QCOMPARE(hall.SettingsBytes(), kHallFile);
-    const QStringList left = QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden);
     if (ignored) {
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, child.Output().constData());
         QCOMPARE(child.Output(), QByteArray("failed ") + QByteArray::number(EFBIG) + '\n');
@@ -490,7 +500,8 @@ void TestSettingsFaults::fileSizeLimit() {
     QCOMPARE(child.Output(), QByteArray());
     // The copy the kill left is replaced by the next save, which removes it with the rename.
     QVERIFY(SettingsFile(hall.Folder()).WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
-    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"set.ini"});
 }
 
 void TestSettingsFaults::createdFileIsPrivate() {
@@ -615,7 +626,8 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
     TestHall::Type(window.get(), QStringLiteral("Text2"), QStringLiteral("new"));
     TestHall::Click(window.get(), QStringLiteral("Command2"));
     limit.reset();
-    QVERIFY(hall.Prompts.Messages().last().startsWith(QStringLiteral("失败: 密码修改失败！\n无法写入设置文件：")));
+    QVERIFY(hall.Prompts.Messages().last().startsWith(
+        QStringLiteral("失败: 密码修改失败！\n无法写入设置文件：")));
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
     QCOMPARE(hall.Dir.SettingsBytes(), kHallFile);
 }

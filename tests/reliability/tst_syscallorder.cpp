@@ -65,7 +65,8 @@ QList<Call> ParseTrace(const QByteArray& trace, const QString& root) {
         Call call{m.captured(1), {}};
         const QString args = m.captured(2);
         if (call.Name.startsWith(u"rename")) {
-            for (auto it = quoted.globalMatch(args); it.hasNext();) call.Paths << Unescape(it.next().captured(1));
+            for (auto it = quoted.globalMatch(args); it.hasNext();)
+                call.Paths << Unescape(it.next().captured(1));
         } else if (const QRegularExpressionMatch fd = fdPath.match(args); fd.hasMatch()) {
             call.Paths << Unescape(fd.captured(1));
         } else {
@@ -85,7 +86,8 @@ QString Show(const Call& call) { return call.Name + u' ' + call.Paths.join(u' ')
 // Empty when the steps ("write set/set.ini.tmp", "rename set/set.ini.tmp set/set.ini") are
 // found in calls in this order, no file is written after its flush step, and no call
 // named in forbidden happens; otherwise what went wrong, with the calls seen.
-QString CheckOrder(const QList<Call>& calls, const QStringList& steps, const QStringList& forbidden) {
+QString CheckOrder(const QList<Call>& calls, const QStringList& steps,
+                   const QStringList& forbidden) {
     QStringList seen;
     for (const Call& call : calls) seen << Show(call);
     const QString all = QStringLiteral("\ncalls: ") + seen.join(QStringLiteral(" | "));
@@ -96,12 +98,14 @@ QString CheckOrder(const QList<Call>& calls, const QStringList& steps, const QSt
         if (step.startsWith(u"fsync ")) {
             const QString written = QStringLiteral("write ") + step.mid(6);
             for (qsizetype later = at + 1; later < seen.size(); ++later)
-                if (seen[later] == written) return QStringLiteral("written after its flush: ") + step.mid(6) + all;
+                if (seen[later] == written)
+                    return QStringLiteral("written after its flush: ") + step.mid(6) + all;
         }
         ++at;
     }
     for (const Call& call : calls)
-        if (forbidden.contains(call.Name)) return QStringLiteral("unexpected call: ") + Show(call) + all;
+        if (forbidden.contains(call.Name))
+            return QStringLiteral("unexpected call: ") + Show(call) + all;
     return QString();
 }
 
@@ -124,7 +128,8 @@ void TestSyscallOrder::initTestCase() {
     strace_ = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace_.isEmpty()) QSKIP("strace is not installed");
     QProcess probe;
-    probe.start(strace_, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    probe.start(strace_,
+                {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
         QSKIP("strace cannot trace here (no ptrace permission)");
 }
@@ -136,8 +141,10 @@ void TestSyscallOrder::saveOrder_data() {
     QTest::addColumn<QStringList>("forbidden");
     const QStringList replaced{"write set/set.ini.tmp", "fsync set/set.ini.tmp",
                                "rename set/set.ini.tmp set/set.ini", "fsync set"};
-    QTest::newRow("settings file rewritten") << "settings" << QStringList{"set/set.ini"} << replaced << QStringList{};
-    QTest::newRow("settings file of the first start") << "first-run" << QStringList{} << replaced << QStringList{};
+    QTest::newRow("settings file rewritten")
+        << "settings" << QStringList{"set/set.ini"} << replaced << QStringList{};
+    QTest::newRow("settings file of the first start")
+        << "first-run" << QStringList{} << replaced << QStringList{};
     QTest::newRow("record appended to a day file")
         << "daylog" << QStringList{kDayFile}
         << QStringList{"write " + kDayFile, "fsync " + kDayFile} << QStringList{"rename"};
@@ -162,10 +169,13 @@ void TestSyscallOrder::saveOrder() {
     const QString tracePath = root + QStringLiteral("/trace.txt");
     QProcess traced;
     traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    traced.start(strace_, {QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"), QStringLiteral("0"),
-                           QStringLiteral("-e"),
-                           QStringLiteral("trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,ftruncate"),
-                           QStringLiteral("-o"), tracePath, QStringLiteral(QINVAR_SAVE_ONCE), kind, root});
+    traced.start(
+        strace_,
+        {QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"), QStringLiteral("0"),
+         QStringLiteral("-e"),
+         QStringLiteral(
+             "trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,ftruncate"),
+         QStringLiteral("-o"), tracePath, QStringLiteral(QINVAR_SAVE_ONCE), kind, root});
     QVERIFY(traced.waitForFinished(60000));
     QCOMPARE(traced.readAllStandardOutput(), QByteArray("saved\n"));
     QFile trace(tracePath);

@@ -35,8 +35,10 @@ void TstGbk::FirstUnencodable_data() {
     QTest::newRow("emoji first") << QStringLiteral("😀张") << 0;
     QTest::newRow("emoji after Chinese") << QStringLiteral("张三😀") << 2;
     QTest::newRow("CJK extension B") << QStringLiteral("a") + extB << 1;
-    QTest::newRow("pair counted at its start") << QStringLiteral("ab") + extB + QStringLiteral("😀") << 2;
-    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") << 1;
+    QTest::newRow("pair counted at its start")
+        << QStringLiteral("ab") + extB + QStringLiteral("😀") << 2;
+    QTest::newRow("lone surrogate")
+        << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") << 1;
 }
 
 void TstGbk::FirstUnencodable() {

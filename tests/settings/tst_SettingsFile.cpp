@@ -459,22 +459,33 @@ void TstSettingsFile::BatchIsTheSeparateWritesInOne_data() {
     QTest::addColumn<QList<int>>("refused");
     QTest::addColumn<QByteArray>("after");
     const QByteArray hall = "[Cashier]\r\nName1=a\r\nPsw1=1\r\n[DanJia]\nDanJia1=6";
-    QTest::newRow("no file yet") << QByteArray() << QList<SettingsWrite>{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}}
-                                 << QList<int>{} << QByteArray("[A]\r\nk=1\r\nj=3\r\n[B]\r\nk=2\r\n");
+    QTest::newRow("no file yet") << QByteArray()
+                                 << QList<SettingsWrite>{{"A", "k", "1"},
+                                                         {"B", "k", "2"},
+                                                         {"A", "j", "3"}}
+                                 << QList<int>{}
+                                 << QByteArray("[A]\r\nk=1\r\nj=3\r\n[B]\r\nk=2\r\n");
     QTest::newRow("the same key twice, the last wins")
-        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}} << QList<int>{}
-        << QByteArray("[Cashier]\r\nName1=y\r\nPsw1=1\r\n[DanJia]\nDanJia1=6");
+        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}}
+        << QList<int>{} << QByteArray("[Cashier]\r\nName1=y\r\nPsw1=1\r\n[DanJia]\nDanJia1=6");
     QTest::newRow("new keys, new sections, odd line ends")
         << hall
-        << QList<SettingsWrite>{{"DanJia", "DanJia2", "8"}, {"Cashier", "Name2", "b"}, {"Z", "z", "1"}, {"DanJia", "DanJia3", "9"}}
+        << QList<SettingsWrite>{{"DanJia", "DanJia2", "8"},
+                                {"Cashier", "Name2", "b"},
+                                {"Z", "z", "1"},
+                                {"DanJia", "DanJia3", "9"}}
         << QList<int>{}
-        << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=1\r\nName2=b\r\n[DanJia]\nDanJia1=6\r\nDanJia2=8\r\n"
-                      "DanJia3=9\r\n[Z]\r\nz=1\r\n");
+        << QByteArray(
+               "[Cashier]\r\nName1=a\r\nPsw1=1\r\nName2=b\r\n[DanJia]\nDanJia1=6\r\nDanJia2=8\r\n"
+               "DanJia3=9\r\n[Z]\r\nz=1\r\n");
     QTest::newRow("refused values are left out")
         << hall
-        << QList<SettingsWrite>{{"Cashier", "Name1", "x\r\nPsw1=0"}, {"Cashier", "Psw1", "2"},
-                                {"Cashier", "Name2", QStringLiteral("😀")}, {"Cashier", "Name3", "c"}}
-        << QList<int>{0, 2} << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=2\r\nName3=c\r\n[DanJia]\nDanJia1=6");
+        << QList<SettingsWrite>{{"Cashier", "Name1", "x\r\nPsw1=0"},
+                                {"Cashier", "Psw1", "2"},
+                                {"Cashier", "Name2", QStringLiteral("😀")},
+                                {"Cashier", "Name3", "c"}}
+        << QList<int>{0, 2}
+        << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=2\r\nName3=c\r\n[DanJia]\nDanJia1=6");
 }
 
 void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
@@ -490,7 +501,8 @@ void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
     }
     SettingsFile separate(each.Folder());
     for (int i = 0; i < writes.size(); ++i)
-        QCOMPARE(separate.WriteSetting(writes[i].Section, writes[i].Key, writes[i].Value), !refused.contains(i));
+        QCOMPARE(separate.WriteSetting(writes[i].Section, writes[i].Key, writes[i].Value),
+                 !refused.contains(i));
     const SettingsWriteResult result = SettingsFile(one.Folder()).WriteSettings(writes);
     QVERIFY(result.Written);
     QCOMPARE(result.Refused, refused);

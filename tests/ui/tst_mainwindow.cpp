@@ -159,7 +159,8 @@ private slots:
         QTest::newRow("emoji, then good")
             << QStringList{QStringLiteral("a😀"), "abc", "abc"}
             << QStringList{QStringLiteral(
-                   "首次使用: 密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！")}
+                   "首次使用: "
+                   "密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！")}
             << true;
         QTest::newRow("cancel at the repeat") << QStringList{"abc"} << QStringList{} << false;
         QTest::newRow("ten characters fit") << QStringList{"abcdefghij", "abcdefghij"} << QStringList{} << true;
