@@ -169,6 +169,12 @@ void TestSyscallOrder::saveOrder() {
     const QString tracePath = root + QStringLiteral("/trace.txt");
     QProcess traced;
     traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // LeakSanitizer cannot run under ptrace; the sanitizer build's child goes without it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
+    traced.setProcessEnvironment(env);
     traced.start(
         strace_,
         {QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"), QStringLiteral("0"),
