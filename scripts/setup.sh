@@ -12,6 +12,7 @@ QINVAR_PACKAGES=(
   qt6-translations-l10n
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian
+  strace
 )
 
 qinvar_install_packages() {

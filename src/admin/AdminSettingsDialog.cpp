@@ -127,11 +127,11 @@ void AdminSettingsDialog::ChangeAdminPassword() {
     using Write = PasswordFrame::PasswordWrite;
     PasswordFrame::ChangeInFrame(
         this,
-        [this](const QString& stored) {
-            return services_.Settings->WriteSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
-                                                    stored)
-                       ? Write::Written
-                       : Write::Failed;
+        [this](const QString& stored, QString* problem) {
+            const SettingsWriteResult result = services_.Settings->WriteSettings(
+                {{SettingsKeys::kMaster, SettingsKeys::kPsw, stored}});
+            *problem = result.Problem;
+            return result.Ok() ? Write::Written : Write::Failed;
         },
         *services_.Prompts);
 }

@@ -9,6 +9,10 @@
 namespace {
 const QString kSaveQuestion = QStringLiteral("是否确定保存修改后的单价？");
 const QString kSaveTitle = QStringLiteral("修改");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kFailureTitle = QStringLiteral("失败");
+
+QString TablePrice(int table) { return QStringLiteral("%1号桌的单价").arg(table); }
 }  // namespace
 
 PriceEditor::PriceEditor(const QHash<QString, QWidget*>& controls, SettingsFile& settings,
@@ -31,11 +35,28 @@ void PriceEditor::LoadPriceEditor() {
             SettingsKeys::kDanJia, SettingsKeys::DanJia(table), SettingsKeys::kPriceBuffer));
 }
 
-// Every box is written exactly as it reads (empty, not a number or too long alike), and a
-// failed write is silent: the editor has never tested or reported a price.
+// Every box is written exactly as it reads (empty, not a number or too long alike), all in
+// one rewrite of the file; the editor has never tested a price. Only what the file cannot
+// hold is refused: a character code page 936 cannot write before the question, a line break
+// after it, with every other price saved. Whatever was not saved is told in one message.
 void PriceEditor::SavePriceEditor() {
+    for (int table = 1; table <= kTables; ++table) {
+        const QString refusal =
+            SettingsFile::UnwritableCharacterMessage(TablePrice(table), boxes_[table - 1]->text());
+        if (!refusal.isEmpty()) {
+            prompts_.ShowMessage(refusal, kErrorTitle);
+            return;
+        }
+    }
     if (!prompts_.AskYesNo(kSaveQuestion, kSaveTitle)) return;
-    for (int table = 1; table <= kTables; ++table)
-        settings_.WriteSetting(SettingsKeys::kDanJia, SettingsKeys::DanJia(table),
-                               boxes_[table - 1]->text());
+    QList<SettingsWrite> writes;
+    QStringList names;
+    for (int table = 1; table <= kTables; ++table) {
+        writes.append(
+            {SettingsKeys::kDanJia, SettingsKeys::DanJia(table), boxes_[table - 1]->text()});
+        names << TablePrice(table);
+    }
+    const QString notSaved = SettingsFile::NotSavedMessage(settings_.WriteSettings(writes),
+                                                           QStringLiteral("单价"), names);
+    if (!notSaved.isEmpty()) prompts_.ShowMessage(notSaved, kFailureTitle);
 }

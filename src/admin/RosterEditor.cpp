@@ -11,6 +11,11 @@
 namespace {
 const QString kSaveQuestion = QStringLiteral("是否确定保存修改后的营业员内容？");
 const QString kSaveTitle = QStringLiteral("修改");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kFailureTitle = QStringLiteral("失败");
+
+QString SlotName(int slot) { return QStringLiteral("第%1位收银员的名字").arg(slot); }
+QString SlotPassword(int slot) { return QStringLiteral("第%1位收银员的密码").arg(slot); }
 }  // namespace
 
 RosterEditor::RosterEditor(const QHash<QString, QWidget*>& controls, SettingsFile& settings,
@@ -45,17 +50,33 @@ void RosterEditor::LoadRosterEditor() {
     }
 }
 
-// All ten values on every save, name before password, slot by slot; a failed write neither
-// stops the later ones nor is reported, as the hall's roster has always been saved.
+// All ten values on every save, name before password, slot by slot, applied to the file
+// in one rewrite under one lock. A value the file cannot hold is left out while the others
+// are saved; whatever was not saved is told in one message.
 void RosterEditor::SaveRosterEditor() {
     QStringList passwords;
+    QStringList labels;
     for (const QLineEdit* box : passwords_) passwords << box->text();
-    if (!PasswordFrame::PasswordsStorable(passwords, prompts_)) return;
-    if (!prompts_.AskYesNo(kSaveQuestion, kSaveTitle)) return;
+    for (int slot = 1; slot <= kSlots; ++slot) labels << SlotPassword(slot);
+    if (!PasswordFrame::PasswordsStorable(passwords, prompts_, labels)) return;
     for (int slot = 1; slot <= kSlots; ++slot) {
-        settings_.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(slot),
-                               names_[slot - 1]->text());
-        settings_.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(slot),
-                               EncodePassword(passwords[slot - 1]));
+        const QString refusal =
+            SettingsFile::UnwritableCharacterMessage(SlotName(slot), names_[slot - 1]->text());
+        if (!refusal.isEmpty()) {
+            prompts_.ShowMessage(refusal, kErrorTitle);
+            return;
+        }
     }
+    if (!prompts_.AskYesNo(kSaveQuestion, kSaveTitle)) return;
+    QList<SettingsWrite> writes;
+    QStringList names;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        writes.append({SettingsKeys::kCashier, SettingsKeys::Name(slot), names_[slot - 1]->text()});
+        writes.append(
+            {SettingsKeys::kCashier, SettingsKeys::Psw(slot), EncodePassword(passwords[slot - 1])});
+        names << SlotName(slot) << SlotPassword(slot);
+    }
+    const QString notSaved = SettingsFile::NotSavedMessage(settings_.WriteSettings(writes),
+                                                           QStringLiteral("收银员内容"), names);
+    if (!notSaved.isEmpty()) prompts_.ShowMessage(notSaved, kFailureTitle);
 }

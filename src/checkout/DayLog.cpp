@@ -18,6 +18,7 @@
 
 #include "Clock.h"
 #include "Gbk.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -33,37 +34,7 @@ const QString kDueLabel = QStringLiteral("应付金额：");
 // Heads each record in the fallback file, which holds records of several days.
 const QString kFallbackDayLabel = QStringLiteral("日志文件：");
 
-QString Reason(int err) {
-    switch (err) {
-        case ENOSPC:
-            return QStringLiteral("磁盘空间已满");
-        case EDQUOT:
-            return QStringLiteral("磁盘配额已用完");
-        case EROFS:
-            return QStringLiteral("磁盘为只读");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("没有写入权限");
-        case EISDIR:
-            return QStringLiteral("该位置是一个文件夹");
-        case ENOTDIR:
-        case EEXIST:
-            return QStringLiteral("该位置是一个文件，不是文件夹");
-        case ENOENT:
-            return QStringLiteral("所在文件夹不存在");
-        case EIO:
-            return QStringLiteral("磁盘读写出错");
-        case ETXTBSY:
-        case EBUSY:
-            return QStringLiteral("文件被其他程序占用");
-        case EBADF: return QStringLiteral("该位置不是普通文件");
-    case EMFILE:
-        case ENFILE:
-            return QStringLiteral("打开的文件过多");
-        default:
-            return QStringLiteral("系统错误 %1").arg(err);
-    }
-}
+QString Reason(int err) { return FileErrorReason(err); }
 
 QString Describe(const QString& what, const QString& path, int err) {
     return what + QStringLiteral("：") + QDir::toNativeSeparators(path) + QStringLiteral("（") +
@@ -100,14 +71,11 @@ void SyncFolder(const QString& folder) {
 bool AppendWhole(const QString& path, const QByteArray& bytes, mode_t mode, QString* error) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
-    int fd;
-    do {
-        // O_NONBLOCK: a named pipe in the file's place must not hold the checkout.
-        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                    mode);
-    } while (fd < 0 && errno == EINTR);
+    // A named pipe, a device or a link in the file's place must neither hold the checkout
+    // nor receive the takings.
+    const int fd = OpenRegularFileForWriting(native, O_WRONLY | O_APPEND | O_CREAT, mode);
     if (fd < 0) {
-        *error = Describe(QStringLiteral("无法打开日志文件"), path, errno == ENXIO ? EBADF : errno);
+        *error = Describe(QStringLiteral("无法打开日志文件"), path, errno);
         return false;
     }
     struct stat before {};

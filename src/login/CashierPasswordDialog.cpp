@@ -43,7 +43,10 @@ CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* 
     });
     connect(command2, &QPushButton::clicked, this, [this] {
         PasswordFrame::ChangeInFrame(
-            this, [this](const QString& stored) { return storeForCashier(stored); },
+            this,
+            [this](const QString& stored, QString* problem) {
+                return storeForCashier(stored, problem);
+            },
             *services_.Prompts);
     });
     // The dialog belongs to the login of the cashier who opened it.
@@ -76,16 +79,18 @@ bool CashierPasswordDialog::matchesCashier(const QString& stored) const {
 }
 
 // The lowest slot carrying the cashier's name, whichever slot the verification matched.
-PasswordFrame::PasswordWrite CashierPasswordDialog::storeForCashier(const QString& stored) {
+PasswordFrame::PasswordWrite CashierPasswordDialog::storeForCashier(const QString& stored,
+                                                                    QString* problem) {
     const QString name = services_.Login->CashierName();
     for (int slot = 1; slot <= kCashierSlots; ++slot) {
         if (services_.Settings->ReadSetting(SettingsKeys::kCashier, SettingsKeys::Name(slot),
                                             SettingsKeys::kNameBuffer) != name)
             continue;
-        return services_.Settings->WriteSetting(SettingsKeys::kCashier, SettingsKeys::Psw(slot),
-                                                stored)
-                   ? PasswordFrame::PasswordWrite::Written
-                   : PasswordFrame::PasswordWrite::Failed;
+        const SettingsWriteResult result = services_.Settings->WriteSettings(
+            {{SettingsKeys::kCashier, SettingsKeys::Psw(slot), stored}});
+        *problem = result.Problem;
+        return result.Ok() ? PasswordFrame::PasswordWrite::Written
+                           : PasswordFrame::PasswordWrite::Failed;
     }
     return PasswordFrame::PasswordWrite::NoSlot;
 }

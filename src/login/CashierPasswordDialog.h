@@ -18,7 +18,7 @@ protected:
 
 private:
     bool matchesCashier(const QString& stored) const;
-    PasswordFrame::PasswordWrite storeForCashier(const QString& stored);
+    PasswordFrame::PasswordWrite storeForCashier(const QString& stored, QString* problem);
 
     Services services_;
 };

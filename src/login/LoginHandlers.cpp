@@ -4,6 +4,7 @@
 
 #include "LoginHandlers.h"
 
+#include "Gbk.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
 #include "Prompter.h"
@@ -31,6 +32,12 @@ bool Matches(const QString& encoded, const QString& stored) {
     return !encoded.isEmpty() && encoded == stored;
 }
 
+// A character code page 936 cannot write has no code of its own: an entry holding one is
+// wrong, never equal to a stored password made of "?".
+QString Encoded(const QString& typed) {
+    return Gbk::FirstUnencodable(typed) >= 0 ? QString() : EncodePassword(typed);
+}
+
 }  // namespace
 
 LoginHandlers::LoginHandlers(LoginStatus& status, SettingsFile& settings, Prompter& prompter)
@@ -49,7 +56,7 @@ void LoginHandlers::CashierButtonClicked() {
     }
     const QString typed = prompter_.AskPassword(kCashierPrompt, kCashierTitle);
     if (typed.isEmpty()) return;
-    const QString encoded = EncodePassword(typed);
+    const QString encoded = Encoded(typed);
     for (int slot = 1; slot <= kCashierSlots; ++slot) {
         const QString stored = settings_.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(slot),
                                                      SettingsKeys::kPswBuffer);
@@ -59,7 +66,9 @@ void LoginHandlers::CashierButtonClicked() {
             return;
         }
     }
-    prompter_.ShowMessage(kWrongPassword, kErrorTitle);
+    // An unreadable file is no wrong password: the operator is told what is wrong.
+    const QString problem = settings_.ReadProblem();
+    prompter_.ShowMessage(problem.isEmpty() ? kWrongPassword : problem, kErrorTitle);
 }
 
 void LoginHandlers::AdministratorButtonClicked() {
@@ -78,7 +87,12 @@ void LoginHandlers::AdministratorButtonClicked() {
         if (typed.isEmpty()) return;
         const QString stored = settings_.ReadSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
                                                      SettingsKeys::kPswBuffer);
-        if (Matches(EncodePassword(typed), stored)) break;
+        if (Matches(Encoded(typed), stored)) break;
+        const QString problem = settings_.ReadProblem();
+        if (!problem.isEmpty()) {
+            prompter_.ShowMessage(problem, kErrorTitle);
+            return;
+        }
         if (!prompter_.AskYesNo(kRetryQuestion, kRetryTitle)) return;
     }
     status_.LogInAdministrator();

@@ -7,8 +7,10 @@
 
 #include "AppIcon.h"
 #include "Fonts.h"
+#include "Gbk.h"
 #include "PasswordCodec.h"
 #include "Prompter.h"
+#include "SettingsFile.h"
 #include "WindowTable.h"
 
 namespace {
@@ -67,7 +69,10 @@ void PasswordFrame::VerifyInFrame(QWidget* window,
     auto* command1 = Child<QPushButton>(window, "Command1");
     if (command1->text() != kVerify) return;
     const QString entry = Child<QLineEdit>(window, "Text1")->text();
-    if (entry.size() <= kMaxEncodableChars && matches(EncodePassword(entry))) {
+    // A character code page 936 cannot write has no code of its own: such an entry is
+    // wrong, never equal to a stored password made of "?".
+    if (entry.size() <= kMaxEncodableChars && Gbk::FirstUnencodable(entry) < 0 &&
+        matches(EncodePassword(entry))) {
         command1->setText(kVerified);
         Child<QPushButton>(window, "Command2")->setEnabled(true);
         prompts.ShowMessage(kVerifySucceeded, kSuccessTitle);
@@ -76,14 +81,15 @@ void PasswordFrame::VerifyInFrame(QWidget* window,
     }
 }
 
-void PasswordFrame::ChangeInFrame(QWidget* window,
-                                  const std::function<PasswordWrite(const QString&)>& write,
-                                  Prompter& prompts) {
+void PasswordFrame::ChangeInFrame(
+    QWidget* window, const std::function<PasswordWrite(const QString&, QString*)>& write,
+    Prompter& prompts) {
     QPointer<QLineEdit> text1 = Child<QLineEdit>(window, "Text1");
     QPointer<QLineEdit> text2 = Child<QLineEdit>(window, "Text2");
     const QString password = text2->text();
     if (!PasswordsStorable({password}, prompts)) return;
-    switch (write(EncodePassword(password))) {
+    QString problem;
+    switch (write(EncodePassword(password), &problem)) {
         case PasswordWrite::NoSlot:
             return;
         case PasswordWrite::Written:
@@ -93,15 +99,26 @@ void PasswordFrame::ChangeInFrame(QWidget* window,
             if (text2) text2->setText(kAfterChange);
             return;
         case PasswordWrite::Failed:
-            prompts.ShowMessage(kChangeFailed, kFailureTitle);
+            prompts.ShowMessage(
+                problem.isEmpty() ? kChangeFailed : kChangeFailed + QLatin1Char('\n') + problem,
+                kFailureTitle);
             return;
     }
 }
 
-bool PasswordFrame::PasswordsStorable(const QStringList& passwords, Prompter& prompts) {
+bool PasswordFrame::PasswordsStorable(const QStringList& passwords, Prompter& prompts,
+                                      const QStringList& labels) {
     for (const QString& password : passwords) {
         if (password.size() > kMaxPasswordChars) {
             prompts.ShowMessage(kTooManyCharacters, kErrorTitle);
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < passwords.size(); ++i) {
+        const QString refusal = SettingsFile::UnwritableCharacterMessage(
+            i < labels.size() ? labels[i] : QStringLiteral("密码"), passwords[i]);
+        if (!refusal.isEmpty()) {
+            prompts.ShowMessage(refusal, kErrorTitle);
             return false;
         }
     }

@@ -27,14 +27,20 @@ public:
                               const std::function<bool(const QString& stored)>& matches,
                               Prompter& prompts);
     // Click on Command2: the rules below for Text2, then write stores its stored form;
-    // after a success both fields read "******".
-    static void ChangeInFrame(QWidget* window,
-                              const std::function<PasswordWrite(const QString& stored)>& write,
-                              Prompter& prompts);
-    // Passwords about to be stored: none longer than ten characters, then every stored
-    // form short enough to be read back whole (else the account could never log in
-    // again). Shows one message for the first rule broken, before anything is written.
-    static bool PasswordsStorable(const QStringList& passwords, Prompter& prompts);
+    // after a success both fields read "******". A failed write sets *problem to why (in
+    // Chinese, may stay empty), which the failure message shows.
+    static void ChangeInFrame(
+        QWidget* window,
+        const std::function<PasswordWrite(const QString& stored, QString* problem)>& write,
+        Prompter& prompts);
+    // Passwords about to be stored: none longer than ten characters, then none holding a
+    // character code page 936 cannot write (it would be stored as "?", and every such
+    // password would be the same), then every stored form short enough to be read back
+    // whole (else the account could never log in again). Shows one message for the first
+    // rule broken, before anything is written; labels name each password in it ("密码"
+    // when missing).
+    static bool PasswordsStorable(const QStringList& passwords, Prompter& prompts,
+                                  const QStringList& labels = {});
 
     // The window part both password windows share: a fixed single border with a close box
     // only, the program's icon, a client area of w x h twips, the controls of the table;

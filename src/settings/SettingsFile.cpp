@@ -13,6 +13,7 @@
 #include "Gbk.h"
 #include "IniText.h"
 #include "PasswordCodec.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -41,26 +42,16 @@ void SyncFolder(const QString& filePath) {
     ::close(fd);
 }
 
-// The whole settings file, or false when it cannot be read. Only a regular file counts:
-// a named pipe or a device in its place would block the program or never end.
-bool ReadWholeFile(const QString& path, QByteArray* bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) bytes->resize(qsizetype(info.st_size));
-    qsizetype done = 0;
-    while (ok) {
-        if (done == bytes->size()) bytes->resize(done + 65536);  // the file grew meanwhile
-        const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        done += n;
-    }
-    ::close(fd);
-    if (ok) bytes->resize(done);
-    return ok;
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The whole settings file, or false (with the reason) when it cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray* bytes, FileReadError* error) {
+    return ReadRegularFile(path, SettingsFile::kMaxFileBytes, bytes, error);
+}
+
+QString ReadFailure(const QString& path, const FileReadError& error) {
+    return QStringLiteral("无法读取设置文件：%1（%2）")
+        .arg(Native(path), FileReadErrorReason(error, SettingsFile::kMaxFileBytes));
 }
 
 // Holds an exclusive lock on the settings folder for one read-modify-write, so two copies
@@ -101,10 +92,16 @@ private:
 // renamed over it, so a crash or a full disk leaves the old file whole. The copy has one
 // fixed name, so a write cut short by a crash leaves at most one stale copy, which the
 // next write replaces (each copy holds the stored passwords, so they must not pile up).
-// A symbolic link is written through to its target. A file created here is readable by
-// its owner only; an existing file keeps its permissions and, where the system allows it
-// (an administrator running the program), its owner and group.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
+// Whatever else stands under the copy's name (a named pipe, a device, a link, a second
+// name of another file) is left alone and fails the write: writing to it could hang the
+// program or hand the passwords to whoever reads it. A failed write removes its copy.
+// A symbolic link in the file's own place is written through to its target. A file
+// created here is readable by its owner only; an existing file keeps its permissions and,
+// where the system allows it (an administrator running the program), its owner and group.
+// 0 on success, else the errno of the first step that failed; *atCopy tells whether it
+// was the opening of the copy (whatever stands under its name is then to blame).
+int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating,
+                bool* atCopy = nullptr) {
     const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
     const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
     const QByteArray temporary = target + ".tmp";
@@ -113,31 +110,40 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
     const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
     const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
 
-    // O_NOFOLLOW: a link planted under the copy's name must not redirect the write.
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    if (ok && hadFile) {
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
+    if (atCopy) *atCopy = true;
+    const int fd = OpenRegularFileForWriting(temporary, O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR);
+    if (fd < 0) return errno;
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0 || copy.st_nlink != 1) {
+        ::close(fd);
+        return ENXIO;
     }
-    for (qsizetype done = 0; ok && done < bytes.size();) {
+    if (atCopy) *atCopy = false;
+    int err = 0;
+    auto check = [&err](bool ok) {
+        if (!ok && err == 0) err = errno != 0 ? errno : EIO;
+    };
+    check(::ftruncate(fd, 0) == 0);
+    if (err == 0) check(::fchmod(fd, mode) == 0);
+    if (err == 0 && hadFile && (copy.st_uid != old.st_uid || copy.st_gid != old.st_gid)) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += n;
+        if (n == 0) errno = ENOSPC;
+        check(n > 0);
+        if (n > 0) done += n;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+    if (err == 0) check(::fsync(fd) == 0);
+    check(::close(fd) == 0);
+    if (err == 0) check(::rename(temporary.constData(), target.constData()) == 0);
+    if (err != 0) {
         ::unlink(temporary.constData());
-        return false;
+        return err;
     }
     SyncFolder(QFile::decodeName(target));
-    return true;
+    return 0;
 }
 
 // A text as the settings file holds it. The program's values are code page 936 text
@@ -160,7 +166,8 @@ QString SettingsFile::ReadSetting(const QString& section, const QString& key,
                                   int bufferBytes) const {
     if (bufferBytes <= 1) return QString();
     QByteArray bytes;
-    if (!ReadWholeFile(folder_.SettingsFilePath(), &bytes)) return QString();
+    FileReadError error;
+    if (!ReadWholeFile(folder_.SettingsFilePath(), &bytes, &error)) return QString();
     const IniText::Encoding encoding = IniText::EncodingOf(bytes);
     const IniText::Match m =
         IniText::Find(bytes, FileBytes(section, encoding), FileBytes(key, encoding));
@@ -185,6 +192,12 @@ namespace {
 // the file cannot hold.
 bool ApplyWrite(const QByteArray& bytes, const QString& section, const QString& key,
                 const QString& text, QByteArray* out) {
+    // A character code page 936 cannot write would be stored as "?": the value read back
+    // would not be the value saved.
+    if (Gbk::FirstUnencodable(section) >= 0 || Gbk::FirstUnencodable(key) >= 0 ||
+        Gbk::FirstUnencodable(text) >= 0) {
+        return false;
+    }
     // A file saved as UTF-8 keeps its mark and gets UTF-8 lines; any other file is GBK.
     const IniText::Encoding encoding = IniText::EncodingOf(bytes);
     const QByteArray sectionName = IniText::Trimmed(FileBytes(section, encoding));
@@ -219,17 +232,99 @@ bool ApplyWrite(const QByteArray& bytes, const QString& section, const QString& 
 }  // namespace
 
 bool SettingsFile::WriteSetting(const QString& section, const QString& key, const QString& text) {
-    if (!Gbk::Available()) return false;
+    return WriteSettings({{section, key, text}}).Ok();
+}
+
+SettingsWriteResult SettingsFile::WriteSettings(const QList<SettingsWrite>& writes) {
+    SettingsWriteResult result;
     const QString path = folder_.SettingsFilePath();
+    if (!Gbk::Available()) {
+        result.Problem = QStringLiteral("系统缺少 GBK（代码页 936）编码支持，无法写入设置文件");
+        return result;
+    }
     const QString resolved = QFileInfo(path).canonicalFilePath();
     const FolderLock lock(resolved.isEmpty() ? path : resolved);
-    if (!lock.Locked()) return false;
+    if (!lock.Locked()) {
+        result.Problem =
+            QStringLiteral("设置文件正被另一个程序使用：%1，请稍后再试").arg(Native(path));
+        return result;
+    }
     QByteArray bytes;
-    const bool creating = !QFileInfo::exists(path);
-    if (!creating && !ReadWholeFile(path, &bytes)) return false;
-    QByteArray out;
-    if (!ApplyWrite(bytes, section, key, text, &out)) return false;
-    return ReplaceFile(path, out, creating);
+    FileReadError readError;
+    bool creating = false;
+    if (!ReadWholeFile(path, &bytes, &readError)) {
+        // A dangling link counts as no file, as it always has: the write makes the file.
+        creating = readError.What == FileReadError::Kind::Missing;
+        if (!creating) {
+            result.Problem = ReadFailure(path, readError);
+            result.Errno = readError.Errno;
+            return result;
+        }
+    }
+    bool changed = false;
+    for (int i = 0; i < writes.size(); ++i) {
+        QByteArray next;
+        if (ApplyWrite(bytes, writes[i].Section, writes[i].Key, writes[i].Value, &next)) {
+            bytes = next;
+            changed = true;
+        } else {
+            result.Refused << i;
+        }
+    }
+    if (!changed) {
+        result.Written = true;
+        return result;
+    }
+    bool atCopy = false;
+    result.Errno = ReplaceFile(path, bytes, creating, &atCopy);
+    result.Written = result.Errno == 0;
+    if (!result.Written) {
+        const QString reason = FileErrorReason(result.Errno);
+        // The copy is named when the trouble is what stands under its name (the file itself
+        // may be fine).
+        const bool copyToBlame =
+            atCopy && (result.Errno == ENXIO || result.Errno == ELOOP || result.Errno == EISDIR);
+        result.Problem =
+            copyToBlame
+                ? QStringLiteral("无法创建设置文件的临时副本：%1（%2）")
+                      .arg(Native(resolved.isEmpty() ? path : resolved) + QStringLiteral(".tmp"),
+                           reason)
+                : QStringLiteral("无法写入设置文件：%1（%2）").arg(Native(path), reason);
+    }
+    return result;
+}
+
+QString SettingsFile::ReadProblem() const {
+    QByteArray bytes;
+    FileReadError error;
+    if (ReadWholeFile(folder_.SettingsFilePath(), &bytes, &error)) return QString();
+    if (error.What == FileReadError::Kind::Missing) return QString();
+    return ReadFailure(folder_.SettingsFilePath(), error);
+}
+
+QString SettingsFile::NotSavedMessage(const SettingsWriteResult& result, const QString& what,
+                                      const QStringList& valueNames) {
+    if (result.Ok()) return QString();
+    if (!result.Written)
+        return QStringLiteral("%1未能保存，所有修改均未写入。\n%2").arg(what, result.Problem);
+    QStringList refused;
+    for (int index : result.Refused) refused << valueNames.value(index);
+    return QStringLiteral(
+               "以下内容含有换行符等设置文件无法保存的字符，未能保存：\n%1\n其余%2已保存。")
+        .arg(refused.join(QStringLiteral("、")), what);
+}
+
+QString SettingsFile::UnwritableCharacterMessage(const QString& what, const QString& text) {
+    const int at = Gbk::FirstUnencodable(text);
+    if (at < 0) return QString();
+    const QChar c = text.at(at);
+    const bool pair =
+        c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const char32_t cp = pair ? QChar::surrogateToUcs4(c, text.at(at + 1)) : c.unicode();
+    // The code point too: a rare character may show as an empty box in the message's font.
+    return QStringLiteral("%1中的字符“%2”（U+%3）无法保存到设置文件，请删除或换用其他字符！")
+        .arg(what, text.mid(at, pair ? 2 : 1),
+             QStringLiteral("%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {

@@ -18,6 +18,8 @@ const QString kStoredTooLong =
 const QString kMismatch = QStringLiteral("两次输入的密码不一致，请重新设置！");
 const QString kErrorTitle = QStringLiteral("错误");
 const QString kNoFolder = QStringLiteral("无法创建设置文件夹：%1\n请检查程序所在文件夹是否可写。");
+const QString kUnreadableAdvice =
+    QStringLiteral("\n各桌单价为空，任何人都无法登录。请检查或恢复该文件后重新启动程序。");
 const QString kNoFile = QStringLiteral("无法写入设置文件：%1\n请检查文件夹是否可写、磁盘是否已满。");
 
 }  // namespace
@@ -32,7 +34,13 @@ QString FirstStart::RepeatPrompt() { return QStringLiteral("请再次输入初�
 QString FirstStart::Title() { return QStringLiteral("首次使用"); }
 
 bool FirstStart::Run() {
-    if (settings_.Exists()) return true;
+    if (settings_.Exists()) {
+        // A file that cannot be read leaves every price empty and nobody able to log in:
+        // the operator hears it at start-up, and the tables still run.
+        const QString problem = settings_.ReadProblem();
+        if (!problem.isEmpty()) prompter_.ShowMessage(problem + kUnreadableAdvice, kErrorTitle);
+        return true;
+    }
     const QString password = askNewPassword();
     if (password.isEmpty()) return false;
     if (settings_.EnsureSettingsFile(password)) return true;
@@ -53,6 +61,12 @@ QString FirstStart::askNewPassword() {
         if (first.isEmpty()) return QString();
         if (first.size() > kMaxPasswordChars) {
             prompter_.ShowMessage(kTooLong.arg(kMaxPasswordChars), Title());
+            continue;
+        }
+        const QString unwritable =
+            SettingsFile::UnwritableCharacterMessage(QStringLiteral("密码"), first);
+        if (!unwritable.isEmpty()) {
+            prompter_.ShowMessage(unwritable, Title());
             continue;
         }
         if (!StoredFormFits(first)) {

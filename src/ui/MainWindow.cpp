@@ -9,8 +9,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -29,6 +27,7 @@
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
+#include "RegularFile.h"
 #include "LoginStatus.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
@@ -114,12 +113,10 @@ QPixmap ReadPicture(const QString& path, bool inUse) {
     // Only a regular file of a picture's size is read: a named pipe or a device in its
     // place would hold the board, and the table must open at once whatever stands there.
     constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
-    const QFileInfo info(path);
+    QByteArray bytes;
+    FileReadError error;
     QImage image;
-    if (info.isFile() && info.size() <= kMaxPictureBytes) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) image = QImage::fromData(file.read(kMaxPictureBytes));
-    }
+    if (ReadRegularFile(path, kMaxPictureBytes, &bytes, &error)) image = QImage::fromData(bytes);
     if (!image.isNull()) return QPixmap::fromImage(image);
     return inUse ? BuiltInInUsePicture() : BuiltInIdlePicture();
 }

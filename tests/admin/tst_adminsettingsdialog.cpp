@@ -205,7 +205,10 @@ void TestAdminSettingsDialog::failedWriteKeepsPassword() {
     Edit(&dialog, QStringLiteral("Text2"))->setText(QStringLiteral("new"));
     Button(&dialog, QStringLiteral("Command2"))->click();
 
-    QCOMPARE(hall.Prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    // The message says why: the folder is gone.
+    QCOMPARE(hall.Prompts.Messages().size(), 1);
+    QVERIFY(hall.Prompts.Messages().first().startsWith(QStringLiteral("失败: 密码修改失败！\n")));
+    QVERIFY(hall.Prompts.Messages().first().contains(QStringLiteral("所在文件夹不存在")));
     QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(Edit(&dialog, QStringLiteral("Text1"))->text(), QStringLiteral("888"));
     QCOMPARE(Edit(&dialog, QStringLiteral("Text2"))->text(), QStringLiteral("new"));

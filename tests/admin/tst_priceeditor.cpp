@@ -1,6 +1,8 @@
 // The unit prices of the administrator settings dialog: shown as read with the 4-byte
 // buffer, saved exactly as typed, counted from the next start only.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QtTest>
 
@@ -37,6 +39,8 @@ private slots:
     void answeringNoWritesNothing();
     void typingAndRestoringEnablesSave();
     void runningBoardKeepsItsPrice();
+    void unsavedIsTold_data();
+    void unsavedIsTold();
 };
 
 void TestPriceEditor::firstRunFile() {
@@ -149,6 +153,54 @@ void TestPriceEditor::runningBoardKeepsItsPrice() {
     QVERIFY(board.Table(1).IsInUse());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(PriceAtNextStart(hall.Settings, 1), QStringLiteral("20"));
+}
+
+void TestPriceEditor::unsavedIsTold_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    const QString notSaved = QStringLiteral("失败: 单价未能保存，所有修改均未写入。\n");
+    QTest::newRow("named pipe in place of the copy")
+        << "fifo"
+        << notSaved + QStringLiteral("无法创建设置文件的临时副本：%1.tmp（该位置不是普通文件）");
+    QTest::newRow("a pasted line break") << "line break"
+                                         << QStringLiteral(
+                                                "失败: "
+                                                "以下内容含有换行符等设置文件无法保存的字符，未能保"
+                                                "存：\n5号桌的单价\n其余单价已保存。");
+    QTest::newRow("an emoji")
+        << "emoji"
+        << QStringLiteral(
+               "错误: 5号桌的单价中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+}
+
+void TestPriceEditor::unsavedIsTold() {
+    // What the file cannot hold is refused (an emoji before the question), a failed save
+    // says so after it; either way in one message, with every other price saved.
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    AdminHall hall;
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QString path = hall.Dir.Folder().SettingsFilePath();
+    AdminSettingsDialog dialog(hall.Shared);
+    PriceBox(&dialog, 1)->setText(QStringLiteral("9"));
+    if (fault == u"fifo") QCOMPARE(::mkfifo(QFile::encodeName(path + ".tmp").constData(), 0600), 0);
+    if (fault == u"line break") PriceBox(&dialog, 5)->setText(QStringLiteral("1\r\nDanJia6=0"));
+    if (fault == u"emoji") PriceBox(&dialog, 5)->setText(QStringLiteral("😀"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+
+    hall.Prompts.yesNo.enqueue(true);
+    Save(&dialog)->click();
+
+    const QString told = message.contains(u"%1") ? message.arg(path) : message;
+    QCOMPARE(hall.AllPrompts(),
+             fault == u"emoji" ? QStringList{told} : QStringList({kQuestion, told}));
+    QVERIFY(Save(&dialog)->isEnabled());
+    if (fault == u"line break") {
+        QVERIFY(hall.Dir.SettingsBytes().contains(TestHall::Line(SettingsKeys::DanJia(1), "9")));
+        QVERIFY(!hall.Dir.SettingsBytes().contains("DanJia6=0"));
+    } else {
+        QCOMPARE(hall.Dir.SettingsBytes(), before);
+    }
 }
 
 QTEST_MAIN(TestPriceEditor)

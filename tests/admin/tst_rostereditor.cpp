@@ -1,13 +1,17 @@
 // The cashier roster of the administrator settings dialog: what it shows of the five
 // accounts, the tests before its question, and the ten writes of a save.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QtTest>
 
 #include "AdminHall.h"
 #include "AdminSettingsDialog.h"
-#include "PasswordFrame.h"
 #include "PasswordCodec.h"
+#include "PasswordFrame.h"
 #include "RosterEditor.h"
 
 namespace {
@@ -42,7 +46,10 @@ private slots:
     void answeringNoWritesNothing();
     void editEnablesSave_data();
     void editEnablesSave();
-    void failedWritesAreSilent();
+    void unsavedIsTold_data();
+    void unsavedIsTold();
+    void unwritableCharactersRefusedBeforeQuestion_data();
+    void unwritableCharactersRefusedBeforeQuestion();
     void saveKeepsTheFilesCodes_data();
     void saveKeepsTheFilesCodes();
 };
@@ -193,19 +200,103 @@ void TestRosterEditor::editEnablesSave() {
     QVERIFY(!Button(&dialog, QStringLiteral("Command4"))->isEnabled());
 }
 
-void TestRosterEditor::failedWritesAreSilent() {
+void TestRosterEditor::unsavedIsTold_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("set folder gone")
+        << "gone"
+        << QStringLiteral(
+               "失败: "
+               "收银员内容未能保存，所有修改均未写入。\n无法写入设置文件：%1（所在文件夹不存在）");
+    QTest::newRow("file held by another copy of the program")
+        << "held"
+        << QStringLiteral(
+               "失败: "
+               "收银员内容未能保存，所有修改均未写入。\n设置文件正被另一个程序使用：%"
+               "1，请稍后再试");
+    QTest::newRow("a pasted name with a line break")
+        << "line break"
+        << QStringLiteral(
+               "失败: "
+               "以下内容含有换行符等设置文件无法保存的字符，未能保存：\n第2位收银员的名字\n其余收银"
+               "员内容已保存。");
+}
+
+void TestRosterEditor::unsavedIsTold() {
+    // A save that fails, whole or in part, says what was not saved, in one message after
+    // the question; what could be saved is.
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
     AdminHall hall;
     hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QString path = hall.Dir.Folder().SettingsFilePath();
     AdminSettingsDialog dialog(hall.Shared);
     NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
-    QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
+    int held = -1;
+    if (fault == u"gone") QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
+    if (fault == u"held") {
+        held = ::open(QFile::encodeName(hall.Dir.Folder().SettingsFolder()).constData(),
+                      O_RDONLY | O_DIRECTORY);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+    }
+    if (fault == u"line break") NameBox(&dialog, 2)->setText(QStringLiteral("王\nPsw2=1"));
+    const QByteArray before = hall.Dir.SettingsBytes();
 
     hall.Prompts.yesNo.enqueue(true);
     Save(&dialog)->click();
+    if (held >= 0) ::close(held);
 
-    QCOMPARE(hall.AllPrompts(), QStringList(kQuestion));
-    QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
+    QCOMPARE(hall.AllPrompts(),
+             QStringList({kQuestion, message.contains(u"%1") ? message.arg(path) : message}));
     QCOMPARE(NameBox(&dialog, 1)->text(), QStringLiteral("李四"));
+    QVERIFY(Save(&dialog)->isEnabled());
+    if (fault == u"line break") {
+        const QByteArray after = hall.Dir.SettingsBytes();
+        QVERIFY(after.contains(TestHall::Line(SettingsKeys::Name(1), "李四")));
+        QVERIFY(!after.contains(TestHall::Line(SettingsKeys::Name(2), "王")));
+        QVERIFY(!after.contains("Psw2=1\r\n"));
+    } else {
+        QCOMPARE(hall.Dir.SettingsBytes(), before);
+    }
+}
+
+void TestRosterEditor::unwritableCharactersRefusedBeforeQuestion_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refusal");
+    const QString extB = QString::fromUcs4(U"\U00020000", 1);
+    QTest::newRow("emoji in a name")
+        << 3 << QStringLiteral("小😀") << QString()
+        << QStringLiteral(
+               "错误: "
+               "第3位收银员的名字中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+    QTest::newRow("CJK extension B in a password")
+        << 4 << QString() << QStringLiteral("1") + extB
+        << QStringLiteral(
+               "错误: "
+               "第4位收银员的密码中的字符“%1”（U+20000）无法保存到设置文件，请删除或换用其他字符！")
+               .arg(extB);
+}
+
+void TestRosterEditor::unwritableCharactersRefusedBeforeQuestion() {
+    // Stored as "?", such a name would be altered and such passwords all alike.
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, refusal);
+    AdminHall hall;
+    hall.Settings.WriteFirstRunValues(QStringLiteral("888"));
+    const QByteArray before = hall.Dir.SettingsBytes();
+    AdminSettingsDialog dialog(hall.Shared);
+    NameBox(&dialog, 1)->setText(QStringLiteral("李四"));
+    if (!name.isEmpty()) NameBox(&dialog, slot)->setText(name);
+    if (!password.isEmpty()) PasswordBox(&dialog, slot)->setText(password);
+
+    Save(&dialog)->click();
+
+    QCOMPARE(hall.AllPrompts(), QStringList(refusal));
+    QCOMPARE(hall.Dir.SettingsBytes(), before);
     QVERIFY(Save(&dialog)->isEnabled());
 }
 

@@ -190,6 +190,15 @@ void TestCashierPasswordDialog::change_data() {
     QTest::newRow("stored form of 34 bytes") << "啊啊啊啊啊" << kChangeOk;
     QTest::newRow("stored form of 41 bytes") << "啊啊啊啊啊啊" << kTooManyDoubleByte;
     QTest::newRow("ten printable ASCII, 39 bytes") << "~~~~~~~~~~" << kChangeOk;
+    // Code page 936 would write these as "?": every such password would be the same one.
+    QTest::newRow("an emoji")
+        << QStringLiteral("ab😀")
+        << QStringLiteral(
+               "错误: 密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！");
+    QTest::newRow("CJK extension B")
+        << QStringLiteral("台") + QString::fromUcs4(U"\U00020000", 1)
+        << QStringLiteral("错误: 密码中的字符“") + QString::fromUcs4(U"\U00020000", 1) +
+               QStringLiteral("”（U+20000）无法保存到设置文件，请删除或换用其他字符！");
 }
 
 void TestCashierPasswordDialog::change() {
@@ -308,7 +317,10 @@ void TestCashierPasswordDialog::failedWriteKeepsFields() {
     Edit(&dialog, "Text2")->setText(QStringLiteral("new"));
     Button(&dialog, "Command2")->click();
 
-    QCOMPARE(hall.Prompts.Messages(), QStringList(QStringLiteral("失败: 密码修改失败！")));
+    // The message says why: the folder is gone.
+    QCOMPARE(hall.Prompts.Messages().size(), 1);
+    QVERIFY(hall.Prompts.Messages().first().startsWith(QStringLiteral("失败: 密码修改失败！\n")));
+    QVERIFY(hall.Prompts.Messages().first().contains(QStringLiteral("所在文件夹不存在")));
     QVERIFY(!QFileInfo::exists(hall.Dir.Folder().SettingsFilePath()));
     QCOMPARE(Edit(&dialog, "Text1")->text(), QStringLiteral("abc"));
     QCOMPARE(Edit(&dialog, "Text2")->text(), QStringLiteral("new"));

@@ -188,6 +188,30 @@ private slots:
         QCOMPARE(status.CashierName(), QStringLiteral("张三"));
     }
 
+    void UnwritableCharactersNeverMatch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("the question marks themselves") << QStringLiteral("??????????") << true;
+        QTest::newRow("five emoji") << QStringLiteral("😀😀😀😀😀") << false;
+        QTest::newRow("five characters of CJK extension B")
+            << QString::fromUcs4(std::u32string(5, U'\U00020000').c_str(), 5) << false;
+    }
+    void UnwritableCharactersNeverMatch() {
+        // Code page 936 writes such characters as "?" (one per UTF-16 half): were they
+        // encoded, five emoji would be the password "??????????".
+        QFETCH(QString, typed);
+        QFETCH(bool, in);
+        TestFolder folder;
+        WriteHallSettings(folder, QStringLiteral("??????????"));
+        SettingsFile settings(folder.Folder());
+        LoginStatus status;
+        ScriptedPrompter prompter;
+        prompter.passwords << typed;
+        prompter.yesNo << false;
+        LoginHandlers(status, settings, prompter).AdministratorButtonClicked();
+        QCOMPARE(status.State(), in ? LoginState::Administrator : LoginState::NotLoggedIn);
+    }
+
     void MissingFileLetsNobodyIn() {
         TestFolder folder(false);
         SettingsFile settings(folder.Folder());

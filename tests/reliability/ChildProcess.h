@@ -74,6 +74,19 @@ public:
         return -1;
     }
 
+    // Waits for the child to end by itself and reaps it; its wait status (-1 when it was
+    // never started or already reaped). Output() then holds all it printed.
+    int Wait() {
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        while (readSome()) {
+        }
+        return status;
+    }
+
     // SIGKILL, then reaps it; returns the lines it printed in all.
     QList<QByteArray> Kill() {
         if (pid_ > 0) {

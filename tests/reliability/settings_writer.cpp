@@ -3,12 +3,16 @@
 // reported success ("failed <round>" otherwise). The parent kills it at a random moment
 // and checks the file. With "read" first it reads one value, prints "read <value>" and
 // ends: a read that hangs or crashes shows as a missing line. With "first-run" it makes
-// the first start's file and prints "done".
+// the first start's file and prints "done". With "limited" it saves one value under a
+// file-size limit too small for the file and prints "failed <errno>" or "ok": with
+// "ignore" the way the program runs (SIGXFSZ ignored, so the write fails with EFBIG),
+// with "default" as a program that does not (the kernel kills it).
 //
-// Usage: settings_writer [read | first-run] <program folder>
+// Usage: settings_writer [read | first-run | limited ignore | limited default] <program folder>
 
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -19,12 +23,25 @@
 int main(int argc, char** argv) {
     const bool readOnce = argc == 3 && std::strcmp(argv[1], "read") == 0;
     const bool firstRun = argc == 3 && std::strcmp(argv[1], "first-run") == 0;
-    if (argc != 2 && !readOnce && !firstRun) return 2;
+    const bool limited = argc == 4 && std::strcmp(argv[1], "limited") == 0;
+    if (argc != 2 && !readOnce && !firstRun && !limited) return 2;
     SettingsFile settings{ProgramFolder(QString::fromLocal8Bit(argv[argc - 1]))};
     if (firstRun) {
         std::printf("ready\n");
         std::fflush(stdout);
         std::printf(settings.EnsureSettingsFile(KillRounds::kInitialPassword) ? "done\n" : "failed\n");
+        return 0;
+    }
+    if (limited) {
+        if (std::strcmp(argv[2], "ignore") == 0) std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const SettingsWriteResult r = settings.WriteSettings(
+            {{SettingsKeys::kCashier, SettingsKeys::Name(1), KillRounds::SettingsValue(1)}});
+        if (r.Written)
+            std::printf("ok\n");
+        else
+            std::printf("failed %d\n", r.Errno);
         return 0;
     }
     if (readOnce) {

@@ -5,7 +5,10 @@
 // reports failure and leaves the old file byte for byte; the password changes tell the
 // operator.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -83,12 +86,17 @@ private slots:
     void symbolicLinkIsWrittenThrough();
     void notARegularFile_data();
     void notARegularFile();
-    void tenMegabyteFile();
+    void largeFile_data();
+    void largeFile();
+    void temporaryCopyIsNoRegularFile_data();
+    void temporaryCopyIsNoRegularFile();
     void binaryJunkWithNuls();
     void mixedLineEnds_data();
     void mixedLineEnds();
     void fullDisk();
     void fullDiskSimulated();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void createdFileIsPrivate();
     void unreadableFileMeansNoLogin();
     void firstStartTellsTheOperator_data();
@@ -255,22 +263,120 @@ void TestSettingsFaults::notARegularFile() {
     }
 }
 
-void TestSettingsFaults::tenMegabyteFile() {
+void TestSettingsFaults::largeFile_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("just at the cap") << SettingsFile::kMaxFileBytes << true;
+    QTest::newRow("one byte over the cap") << SettingsFile::kMaxFileBytes + 1 << false;
+    QTest::newRow("100 GB sparse file") << (qint64(100) << 30) << false;
+}
+
+void TestSettingsFaults::largeFile() {
+    // A file up to the cap is a settings file like any other; a larger one is not read at
+    // all (a 100 GB sparse file must not be loaded whole): every value reads empty, a write
+    // leaves it alone, and the operator is told at start-up and at the login.
+    QFETCH(qint64, size);
+    QFETCH(bool, readable);
     TestFolder hall;
-    QByteArray big;
-    big.reserve(10 * 1024 * 1024 + kHallFile.size());
-    big += "[Notes]\r\n";
-    for (int i = 0; big.size() < 10 * 1024 * 1024; ++i)
-        big += "Note" + QByteArray::number(i) + "=" + QByteArray(100, 'n') + "\r\n";
-    big += kHallFile;
-    hall.WriteSettingsBytes(big);
+    const QString path = hall.Folder().SettingsFilePath();
+    QByteArray file = kHallFile;
+    if (size <= 2 * SettingsFile::kMaxFileBytes) {
+        const QByteArray head = "[Notes]\r\n;";
+        file =
+            head + QByteArray(size - head.size() - 2 - kHallFile.size(), 'n') + "\r\n" + kHallFile;
+        QCOMPARE(file.size(), size);
+        hall.WriteSettingsBytes(file);
+    } else {
+        hall.WriteSettingsBytes(file);
+        QVERIFY(QFile::resize(path, size));
+    }
     SettingsFile settings(hall.Folder());
-    QCOMPARE(Name1(settings), QStringLiteral("张三"));
-    QCOMPARE(settings.ReadSetting(kDanJia, DanJia(3), kPriceBuffer), QStringLiteral("10"));
-    QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
-    QByteArray expected = big;
-    expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")), Gbk::Encode(QStringLiteral("Name1=李四")));
-    QVERIFY(hall.SettingsBytes() == expected);
+    if (readable) {
+        QCOMPARE(Name1(settings), QStringLiteral("张三"));
+        QCOMPARE(settings.ReadProblem(), QString());
+        QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+        QByteArray expected = file;
+        expected.replace(Gbk::Encode(QStringLiteral("Name1=张三")),
+                         Gbk::Encode(QStringLiteral("Name1=李四")));
+        QVERIFY(hall.SettingsBytes() == expected);
+        return;
+    }
+    const QString problem =
+        QStringLiteral("无法读取设置文件：%1（文件大于 1 MB，不是正常的文件）").arg(path);
+    QCOMPARE(Name1(settings), QString());
+    QCOMPARE(settings.ReadProblem(), problem);
+    const SettingsWriteResult write =
+        settings.WriteSettings({{kCashier, Name(1), QStringLiteral("李四")}});
+    QVERIFY(!write.Written);
+    QCOMPARE(write.Problem, problem);
+    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"set.ini"});
+
+    LoginStatus status;
+    ScriptedPrompter prompts;
+    LoginHandlers login(status, settings, prompts);
+    prompts.passwords << QStringLiteral("abc") << QStringLiteral("abc");
+    login.CashierButtonClicked();
+    login.AdministratorButtonClicked();
+    QCOMPARE(status.State(), LoginState::NotLoggedIn);
+    QCOMPARE(prompts.Messages(), QStringList(2, QStringLiteral("错误: ") + problem));
+#ifdef HAVE_QINVAR_UI
+    ScriptedPrompter atStart;
+    QVERIFY(FirstStart(settings, atStart).Run());
+    QCOMPARE(atStart.Messages().size(), 1);
+    QVERIFY(atStart.Messages().first().startsWith(QStringLiteral("错误: ") + problem));
+#endif
+    // In a child held to half a gigabyte: a reader that sized its buffer to the file
+    // would die of it.
+    ChildProcess reader(QStringLiteral(QINVAR_SETTINGS_WRITER),
+                        {QStringLiteral("read"), hall.Path()});
+    QVERIFY2(reader.WaitForLine("read ", 10000), "the read comes back, empty");
+}
+
+void TestSettingsFaults::temporaryCopyIsNoRegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("named pipe with a reader") << "fifo with reader";
+    QTest::newRow("symbolic link to another file") << "link";
+    QTest::newRow("second name of another file") << "hard link";
+}
+
+void TestSettingsFaults::temporaryCopyIsNoRegularFile() {
+    // Whatever stands under the copy's name must neither hold the program (a pipe nobody
+    // reads blocks open() for ever, with the folder locked) nor receive the file with its
+    // passwords. The write fails at once, saying why; nothing else changes.
+    QFETCH(QString, kind);
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    const QString temporary = hall.Folder().SettingsFilePath() + QStringLiteral(".tmp");
+    const QByteArray native = QFile::encodeName(temporary);
+    const QString other = hall.Path() + QStringLiteral("/other.txt");
+    WriteBytes(other, "other file\n");
+    int reader = -1;
+    if (kind.startsWith(u"fifo")) QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    if (kind == u"fifo with reader")
+        QVERIFY((reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+    if (kind == u"link") QVERIFY(QFile::link(other, temporary));
+    if (kind == u"hard link")
+        QCOMPARE(::link(QFile::encodeName(other).constData(), native.constData()), 0);
+    {
+        ChildProcess writer(QStringLiteral(QINVAR_SETTINGS_WRITER), {hall.Path()});
+        QVERIFY(writer.WaitForLine("ready", 3000));
+        QVERIFY2(writer.WaitForLine("failed 0", 3000), "the write fails at once");
+    }
+    const SettingsWriteResult write =
+        SettingsFile(hall.Folder()).WriteSettings({{kCashier, Name(1), QStringLiteral("李四")}});
+    QVERIFY(!write.Written);
+    QVERIFY2(write.Problem.endsWith(QStringLiteral("（该位置不是普通文件）")),
+             qPrintable(write.Problem));
+    QCOMPARE(hall.SettingsBytes(), kHallFile);
+    QCOMPARE(Bytes(other), QByteArray("other file\n"));
+    if (reader >= 0) {
+        char buf[16];
+        QCOMPARE(::read(reader, buf, sizeof buf), ssize_t(0));  // not one byte of the file
+        ::close(reader);
+    }
 }
 
 void TestSettingsFaults::binaryJunkWithNuls() {
@@ -361,6 +467,43 @@ void TestSettingsFaults::fullDiskSimulated() {
     QVERIFY(settings.WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
 }
 
+void TestSettingsFaults::fileSizeLimit_data() {
+    QTest::addColumn<bool>("ignored");
+    QTest::newRow("SIGXFSZ ignored, as the program runs") << true;
+    QTest::newRow("SIGXFSZ as the kernel sets it") << false;
+}
+
+void TestSettingsFaults::fileSizeLimit() {
+    // The rows above ignore SIGXFSZ in this process, so they cannot see what the limit does
+    // to a program that does not: here a child meets it. Ignoring it, the save fails with
+    // EFBIG, the file stays whole and no copy is left behind; not ignoring it, the kernel
+    // kills the program in the middle of the save (which is why the program ignores it).
+    QFETCH(bool, ignored);
+    TestFolder hall;
+    hall.WriteSettingsBytes(kHallFile);
+    ChildProcess child(QStringLiteral(QINVAR_SETTINGS_WRITER),
+                       {QStringLiteral("limited"),
+                        QString::fromLatin1(ignored ? "ignore" : "default"), hall.Path()});
+    QVERIFY(child.Started());
+    const int status = child.Wait();
+    QCOMPARE(hall.SettingsBytes(), kHallFile);
+    const QStringList left =
+        QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden);
+    if (ignored) {
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, child.Output().constData());
+        QCOMPARE(child.Output(), QByteArray("failed ") + QByteArray::number(EFBIG) + '\n');
+        QCOMPARE(left, QStringList{"set.ini"});
+        return;
+    }
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    QCOMPARE(child.Output(), QByteArray());
+    // The copy the kill left is replaced by the next save, which removes it with the rename.
+    QVERIFY(SettingsFile(hall.Folder()).WriteSetting(kCashier, Name(1), QStringLiteral("李四")));
+    QCOMPARE(QDir(hall.Folder().SettingsFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"set.ini"});
+}
+
 void TestSettingsFaults::createdFileIsPrivate() {
     // The file holds the stored passwords: a file (and a set folder) the program creates is
     // its owner's only.
@@ -382,6 +525,7 @@ void TestSettingsFaults::createdFileIsPrivate() {
 }
 
 void TestSettingsFaults::unreadableFileMeansNoLogin() {
+    // Nobody logs in, and the operator is told that the file is at fault, not the password.
     TestFolder hall;
     QVERIFY(QDir().mkpath(hall.Folder().SettingsFilePath()));
     SettingsFile settings(hall.Folder());
@@ -391,7 +535,9 @@ void TestSettingsFaults::unreadableFileMeansNoLogin() {
     prompts.passwords << QStringLiteral("abc");
     login.CashierButtonClicked();
     QCOMPARE(status.State(), LoginState::NotLoggedIn);
-    QCOMPARE(prompts.Messages(), QStringList{QStringLiteral("错误: 密码错误！")});
+    QCOMPARE(prompts.Messages(),
+             QStringList{QStringLiteral("错误: 无法读取设置文件：%1（该位置不是普通文件）")
+                             .arg(hall.Folder().SettingsFilePath())});
 }
 
 void TestSettingsFaults::firstStartTellsTheOperator_data() {
@@ -480,7 +626,8 @@ void TestSettingsFaults::passwordChangeReportsFailure() {
     TestHall::Type(window.get(), QStringLiteral("Text2"), QStringLiteral("new"));
     TestHall::Click(window.get(), QStringLiteral("Command2"));
     limit.reset();
-    QCOMPARE(hall.Prompts.Messages().last(), QStringLiteral("失败: 密码修改失败！"));
+    QVERIFY(hall.Prompts.Messages().last().startsWith(
+        QStringLiteral("失败: 密码修改失败！\n无法写入设置文件：")));
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("new"));
     QCOMPARE(hall.Dir.SettingsBytes(), kHallFile);
 }

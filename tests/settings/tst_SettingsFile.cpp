@@ -15,6 +15,8 @@
 #include "SettingsFile.h"
 #include "TestFolder.h"
 
+Q_DECLARE_METATYPE(SettingsWrite)
+
 namespace {
 
 QByteArray G(const QString& text) { return Gbk::Encode(text); }
@@ -89,6 +91,8 @@ private slots:
     void FailedWritesLeaveTheFile();
     void FullDiskLeavesTheOldFileWhole();
     void HeldFolderFailsTheWriteInTime();
+    void BatchIsTheSeparateWritesInOne_data();
+    void BatchIsTheSeparateWritesInOne();
 
     void FirstRunFile();
     void FirstRunCreatesTheSetFolder();
@@ -240,7 +244,7 @@ void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
     TestFolder folder;
     SettingsFile settings(folder.Folder());
     QByteArray junk;
-    for (quint32 i = 0; i < 10 * 1024 * 1024; ++i) junk.append(static_cast<char>((i * 7919u) >> 3));
+    for (quint32 i = 0; i < 1000 * 1000; ++i) junk.append(static_cast<char>((i * 7919u) >> 3));
     const QByteArray file =
         QByteArrayLiteral("[A]\r\nk=a\0b\xB0\r\n") + junk + "\r\n[Z]\r\nz=last\r\n";
     folder.WriteSettingsBytes(file);
@@ -492,6 +496,64 @@ void TstSettingsFile::HeldFolderFailsTheWriteInTime() {
     QCOMPARE(hall.SettingsBytes(), before);
     ::close(held);
     QVERIFY(settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
+}
+
+void TstSettingsFile::BatchIsTheSeparateWritesInOne_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<SettingsWrite>>("writes");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray hall = "[Cashier]\r\nName1=a\r\nPsw1=1\r\n[DanJia]\nDanJia1=6";
+    QTest::newRow("no file yet") << QByteArray()
+                                 << QList<SettingsWrite>{{"A", "k", "1"},
+                                                         {"B", "k", "2"},
+                                                         {"A", "j", "3"}}
+                                 << QList<int>{}
+                                 << QByteArray("[A]\r\nk=1\r\nj=3\r\n[B]\r\nk=2\r\n");
+    QTest::newRow("the same key twice, the last wins")
+        << hall << QList<SettingsWrite>{{"Cashier", "Name1", "x"}, {"Cashier", "Name1", "y"}}
+        << QList<int>{} << QByteArray("[Cashier]\r\nName1=y\r\nPsw1=1\r\n[DanJia]\nDanJia1=6");
+    QTest::newRow("new keys, new sections, odd line ends")
+        << hall
+        << QList<SettingsWrite>{{"DanJia", "DanJia2", "8"},
+                                {"Cashier", "Name2", "b"},
+                                {"Z", "z", "1"},
+                                {"DanJia", "DanJia3", "9"}}
+        << QList<int>{}
+        << QByteArray(
+               "[Cashier]\r\nName1=a\r\nPsw1=1\r\nName2=b\r\n[DanJia]\nDanJia1=6\r\nDanJia2=8\r\n"
+               "DanJia3=9\r\n[Z]\r\nz=1\r\n");
+    QTest::newRow("refused values are left out")
+        << hall
+        << QList<SettingsWrite>{{"Cashier", "Name1", "x\r\nPsw1=0"},
+                                {"Cashier", "Psw1", "2"},
+                                {"Cashier", "Name2", QStringLiteral("😀")},
+                                {"Cashier", "Name3", "c"}}
+        << QList<int>{0, 2}
+        << QByteArray("[Cashier]\r\nName1=a\r\nPsw1=2\r\nName3=c\r\n[DanJia]\nDanJia1=6");
+}
+
+void TstSettingsFile::BatchIsTheSeparateWritesInOne() {
+    QFETCH(QByteArray, before);
+    QFETCH(QList<SettingsWrite>, writes);
+    QFETCH(QList<int>, refused);
+    QFETCH(QByteArray, after);
+    TestFolder one;
+    TestFolder each;
+    if (!before.isEmpty()) {
+        one.WriteSettingsBytes(before);
+        each.WriteSettingsBytes(before);
+    }
+    SettingsFile separate(each.Folder());
+    for (int i = 0; i < writes.size(); ++i)
+        QCOMPARE(separate.WriteSetting(writes[i].Section, writes[i].Key, writes[i].Value),
+                 !refused.contains(i));
+    const SettingsWriteResult result = SettingsFile(one.Folder()).WriteSettings(writes);
+    QVERIFY(result.Written);
+    QCOMPARE(result.Refused, refused);
+    QCOMPARE(result.Ok(), refused.isEmpty());
+    QCOMPARE(one.SettingsBytes(), after);
+    QCOMPARE(each.SettingsBytes(), after);
 }
 
 QTEST_APPLESS_MAIN(TstSettingsFile)

@@ -157,6 +157,12 @@ private slots:
         QTest::newRow("mismatch, then good")
             << QStringList{"abc", "abd", "x1", "x1"}
             << QStringList{QStringLiteral("首次使用: 两次输入的密码不一致，请重新设置！")} << true;
+        QTest::newRow("emoji, then good")
+            << QStringList{QStringLiteral("a😀"), "abc", "abc"}
+            << QStringList{QStringLiteral(
+                   "首次使用: "
+                   "密码中的字符“😀”（U+1F600）无法保存到设置文件，请删除或换用其他字符！")}
+            << true;
         QTest::newRow("cancel at the repeat") << QStringList{"abc"} << QStringList{} << false;
         QTest::newRow("ten characters fit") << QStringList{"abcdefghij", "abcdefghij"} << QStringList{} << true;
     }

@@ -1,0 +1,41 @@
+// Child of the system-call order test: performs one save of the given kind in the program
+// folder and ends, so that strace sees exactly the calls of that save. Prints "saved" or
+// "failed". Kinds:
+//   settings    rewrites one value of an existing settings file
+//   first-run   creates the settings file of the first start
+//   daylog      appends a checkout record to the day file of 2024-3-7 (made when missing)
+//
+// Usage: save_once <kind> <program folder>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Clock.h"
+#include "DayLog.h"
+#include "KillRounds.h"
+#include "SettingsFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    const ProgramFolder folder(QString::fromLocal8Bit(argv[2]));
+    const char* kind = argv[1];
+    bool saved = false;
+    if (std::strcmp(kind, "settings") == 0) {
+        SettingsFile settings(folder);
+        saved = settings.WriteSetting(SettingsKeys::kCashier, SettingsKeys::Name(1),
+                                      KillRounds::SettingsValue(3));
+    } else if (std::strcmp(kind, "first-run") == 0) {
+        SettingsFile settings(folder);
+        saved = settings.EnsureSettingsFile(KillRounds::kInitialPassword);
+    } else if (std::strcmp(kind, "daylog") == 0) {
+        ManualClock clock;  // 2024-3-7
+        DayLog log(folder, clock, folder.Path() + QStringLiteral("/fallback.txt"));
+        using namespace KillRounds;
+        saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
+                    .Written;
+    } else {
+        return 2;
+    }
+    std::printf(saved ? "saved\n" : "failed\n");
+    return saved ? 0 : 1;
+}
