@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "IniText.h"
 #include "PasswordCodec.h"
@@ -30,15 +31,6 @@ bool WritableSection(const QByteArray& name) { return !name.isEmpty() && !HasLin
 bool WritableKey(const QByteArray& name) {
     return !name.isEmpty() && !HasLineBreak(name) && !name.contains('=') && !name.startsWith(';') &&
            !name.startsWith('[');
-}
-
-// The rename that replaced the file is only durable once its folder is on disk too.
-void SyncFolder(const QString& filePath) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The whole settings file, or false when it cannot be read. Only a regular file counts:
@@ -96,49 +88,6 @@ private:
     int fd_ = -1;
     bool timedOut_ = false;
 };
-
-// Replaces the whole file: a temporary copy beside it is written, flushed to disk and
-// renamed over it, so a crash or a full disk leaves the old file whole. The copy has one
-// fixed name, so a write cut short by a crash leaves at most one stale copy, which the
-// next write replaces (each copy holds the stored passwords, so they must not pile up).
-// A symbolic link is written through to its target. A file created here is readable by
-// its owner only; an existing file keeps its permissions and, where the system allows it
-// (an administrator running the program), its owner and group.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, bool creating) {
-    const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
-    const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
-    const QByteArray temporary = target + ".tmp";
-
-    struct stat old {};
-    const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
-    const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
-
-    // O_NOFOLLOW: a link planted under the copy's name must not redirect the write.
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    if (ok && hadFile) {
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-    }
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    SyncFolder(QFile::decodeName(target));
-    return true;
-}
 
 }  // namespace
 
@@ -208,7 +157,7 @@ bool SettingsFile::WriteSetting(const QString& section, const QString& key, cons
     if (!creating && !ReadWholeFile(path, &bytes)) return false;
     QByteArray out;
     if (!ApplyWrite(bytes, section, key, text, &out)) return false;
-    return ReplaceFile(path, out, creating);
+    return AtomicFile::Replace(path, out, creating);
 }
 
 bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
@@ -242,7 +191,7 @@ bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
     }
     const QString path = folder_.SettingsFilePath();
     const FolderLock lock(path);
-    if (lock.Locked() && !Exists()) ReplaceFile(path, bytes, true);
+    if (lock.Locked() && !Exists()) AtomicFile::Replace(path, bytes, true);
     return Exists();
 }
 

@@ -30,6 +30,11 @@ public:
     void MainWindowLoaded();
     // Shows the window centred on the screen.
     void ShowCentred();
+    // The program ends by other means than the operator's close (an end signal): the
+    // tables in use stay in the state file for the next start.
+    void KeepTablesOnClose() { keepTables_ = true; }
+    // A second start asked for this window: shown, raised and activated.
+    void BringToFront();
 
     void MainWindowResized();
     void AboutButtonClicked();
@@ -76,4 +81,5 @@ private:
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    bool keepTables_ = false;
 };

@@ -149,7 +149,8 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
         const int room = fault == Fault::DiskFull ? 0 : 50;
         QFile f(hall.DayFile());
         QVERIFY(f.open(QIODevice::Append));
-        f.write(QByteArray(4096 - before.size() - room, ' '));
+        // Blanks on a line of their own: the next record starts on a new line as it is.
+        f.write(QByteArray(4096 - before.size() - room - 2, ' ') + "\r\n");
         f.close();
         before = Bytes(hall.DayFile());
         QVERIFY(SmallDisk::Fill(filler) > 0);
