@@ -168,6 +168,11 @@ HallState StateFile::Parse(const QByteArray& bytes, QStringList* problems) {
             problems->append(LineProblem(number, QStringLiteral("结束标记之后还有内容")));
             break;
         }
+        // A last line without its line end was cut short: its figures may be too.
+        if (i == lines.size() - 1) {
+            problems->append(LineProblem(number, QStringLiteral("这一行不完整")));
+            break;
+        }
         if (i == 0) {
             const QList<QByteArray> head = line.split(' ');
             qint64 version = 0;
