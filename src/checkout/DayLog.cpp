@@ -129,11 +129,16 @@ QByteArray Joint(const QByteArray& tail, qint64 size, const QByteArray& record, 
     return tail.endsWith('\n') ? QByteArray() : QByteArrayLiteral("\r\n");
 }
 
-// Whether the file already ends with the whole record, on a line of its own.
-bool EndsWith(const QByteArray& tail, qint64 size, const QByteArray& record) {
-    if (!tail.endsWith(record)) return false;
-    const qsizetype at = tail.size() - record.size();
-    return (at == 0 && tail.size() == size) || (at > 0 && tail[at - 1] == '\n');
+// Whether the file already holds the whole record on lines of its own: at its end, or
+// (anywhere) at any place in the part read.
+bool Holds(const QByteArray& tail, qint64 size, const QByteArray& record, bool anywhere) {
+    auto onItsOwnLines = [&](qsizetype at) {
+        return (at == 0 && tail.size() == size) || (at > 0 && tail[at - 1] == '\n');
+    };
+    if (!anywhere) return tail.endsWith(record) && onItsOwnLines(tail.size() - record.size());
+    for (qsizetype at = tail.indexOf(record); at >= 0; at = tail.indexOf(record, at + 1))
+        if (onItsOwnLines(at)) return true;
+    return false;
 }
 
 QByteArray ReadTail(int fd, qint64 size, qint64 most) {
@@ -162,12 +167,22 @@ bool LockFile(int fd) {
     return false;
 }
 
+// Whether an earlier attempt may have written the record already.
+enum class Earlier {
+    None,
+    // Its cut was refused: the file may end with it.
+    AtTheEnd,
+    // It comes from the state file of a run that ended between the append and the state
+    // file's write that takes it out (or whose write failed, so later records may follow
+    // it). Its bytes name its table, opening and finish to the second: a second record
+    // with the same bytes in the same day file cannot be another checkout.
+    Anywhere,
+};
+
 // Appends one whole record (bytes) to path in one write, durable before it returns. On
 // failure the file is as it was, or the message says what is left and *leftBytes is set.
-// mayBeThere: an earlier attempt may have written it (a kill between the append and the
-// state file's write, or a cut that was refused); a file that ends with it is not written
-// again.
-bool AppendWhole(const QString& path, const QByteArray& bytes, bool mayBeThere, QString* error,
+// A record an earlier attempt wrote whole is not written again.
+bool AppendWhole(const QString& path, const QByteArray& bytes, Earlier earlier, QString* error,
                  bool* leftBytes = nullptr) {
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;
@@ -196,8 +211,9 @@ bool AppendWhole(const QString& path, const QByteArray& bytes, bool mayBeThere, 
     }
     ::fstat(fd, &before);  // as it is now that no one else appends
     qint64 size = before.st_size;
-    const QByteArray tail = ReadTail(fd, size, bytes.size() + 2);
-    if (mayBeThere && EndsWith(tail, size, bytes)) {
+    const QByteArray tail =
+        ReadTail(fd, size, earlier == Earlier::Anywhere ? 16 * 1024 * 1024 : bytes.size() + 2);
+    if (earlier != Earlier::None && Holds(tail, size, bytes, earlier == Earlier::Anywhere)) {
         ::fsync(fd);
         ::close(fd);
         return true;
@@ -277,7 +293,7 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
 }
 
 void DayLog::AdoptPending(const QList<PendingRecord>& records) {
-    for (const PendingRecord& r : records) pending_.append({r.Day, r.Text, r.Seq, true});
+    for (const PendingRecord& r : records) pending_.append({r.Day, r.Text, r.Seq, false, true});
 }
 
 void DayLog::noteWritten(const Kept& record) {
@@ -319,7 +335,7 @@ int DayLog::Shutdown() {
     QList<Kept> unwritten;
     for (const Kept& record : pending_) {
         const QString text = kFallbackDayLabel + FileNameFor(record.Date) + kCrLf + record.Text;
-        if (fallbackPath_.isEmpty() || !AppendWhole(fallbackPath_, Gbk::Encode(text), false, &error))
+        if (fallbackPath_.isEmpty() || !AppendWhole(fallbackPath_, Gbk::Encode(text), Earlier::None, &error))
             unwritten.append(record);
     }
     pending_ = unwritten;
@@ -354,8 +370,11 @@ bool DayLog::append(Kept& record, QString* error) {
     const QString folder = folder_.LogFolder();
     if (!MakeFolder(folder, error)) return false;
     bool left = false;
+    const Earlier earlier = record.Adopted ? Earlier::Anywhere
+                            : record.Retry ? Earlier::AtTheEnd
+                                           : Earlier::None;
     const bool written = AppendWhole(folder + QLatin1Char('/') + FileNameFor(record.Date),
-                                     Gbk::Encode(record.Text), record.Retry, error, &left);
+                                     Gbk::Encode(record.Text), earlier, error, &left);
     record.Retry = record.Retry || left;
     return written;
 }

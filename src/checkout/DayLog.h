@@ -67,9 +67,10 @@ private:
         QDate Date;
         QString Text;
         qint64 Seq = -1;
-        // An earlier attempt may have left the record in the day file: it was kept at a
-        // kill just after its append, or a failed append could not cut its bytes back.
+        // A failed append could not cut its bytes back.
         bool Retry = false;
+        // From the state file at start-up: the last run may have appended it.
+        bool Adopted = false;
     };
     bool append(Kept& record, QString* error);
     void noteWritten(const Kept& record);
