@@ -213,10 +213,17 @@ void MainWindow::ShowCentred() {
 }
 
 void MainWindow::BringToFront() {
-    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    // Before the window is shown (a start-up question is open) only the question comes
+    // forward; the window shows when the start-up is done.
+    if (isVisible()) {
+        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void MainWindow::showLoginState() {
