@@ -95,11 +95,11 @@ QString StartRecovery::question() const {
     QString text = QStringLiteral("上次程序结束时，以下球桌仍在使用中：\n\n") + lines.join(QStringLiteral("\n")) +
                    QStringLiteral("\n\n");
     if (anySameBoot)
-        text += QStringLiteral("电脑自开桌以来没有重新启动：时间按开机以来的计时算起，电脑睡眠的时间也计算在内。\n");
+        text += QStringLiteral("电脑自开桌以来未重新启动：按开机以来的计时算起，睡眠的时间也计算在内。\n");
     if (anyRestarted)
-        text += QStringLiteral("电脑自开桌以来重新启动过：时间只能按系统时钟算起，电脑关机的时间也计算在内。\n");
+        text += QStringLiteral("电脑自开桌以来重新启动过：只能按系统时钟算起，关机的时间也计算在内。\n");
     if (anyAhead)
-        text += QStringLiteral("有球桌的开桌时间晚于现在的系统时间（时钟可能被调过），这些球桌从现在起计时。\n");
+        text += QStringLiteral("开桌时间晚于现在系统时间的球桌（时钟可能被调过）从现在起计时。\n");
     text += QStringLiteral("\n是否恢复这些球桌，从原来的开桌时间继续计时？\n选“否”则所有球桌都成为空闲。");
     return text;
 }
