@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,8 @@ QString Reason(int err) {
         case EBUSY:
             return QStringLiteral("文件被其他程序占用");
         case EBADF: return QStringLiteral("该位置不是普通文件");
+        case ENOMEM: return QStringLiteral("内存不足");
+        case EFBIG: return QStringLiteral("超出了允许的文件大小");
     case EMFILE:
         case ENFILE:
             return QStringLiteral("打开的文件过多");
@@ -211,8 +214,15 @@ bool AppendWhole(const QString& path, const QByteArray& bytes, Earlier earlier, 
     }
     ::fstat(fd, &before);  // as it is now that no one else appends
     qint64 size = before.st_size;
-    const QByteArray tail =
-        ReadTail(fd, size, earlier == Earlier::Anywhere ? 16 * 1024 * 1024 : bytes.size() + 2);
+    QByteArray tail;
+    try {
+        tail = ReadTail(fd, size, earlier == Earlier::Anywhere ? 16 * 1024 * 1024 : bytes.size() + 2);
+    } catch (const std::bad_alloc&) {
+        // Out of memory is a failed append, kept and tried again, never an abort.
+        ::close(fd);
+        *error = Describe(QStringLiteral("无法写入日志文件"), path, ENOMEM);
+        return false;
+    }
     if (earlier != Earlier::None && Holds(tail, size, bytes, earlier == Earlier::Anywhere)) {
         ::fsync(fd);
         ::close(fd);

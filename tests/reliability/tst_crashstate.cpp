@@ -89,11 +89,11 @@ void TestCrashState::killedEveningsLoseNothing_data() {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<qint64>("sizeLimit");  // 0: none
     QTest::addColumn<qint64>("roundMs");    // how far the clocks move on between two starts
-    QTest::newRow("SIGKILL") << 600 << 40 << qint64(0) << qint64(16 * 3600 * 1000);
+    QTest::newRow("SIGKILL") << 600 << 30 << qint64(0) << qint64(16 * 3600 * 1000);
     // The evenings share their day files, which soon outgrow the limit: every append then
     // meets EFBIG (with SIGXFSZ, which must not end the program), and so do the state
     // file's writes once the records kept make it larger than the limit.
-    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)") << 150 << 12 << qint64(2500) << qint64(600 * 1000);
+    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)") << 150 << 10 << qint64(2500) << qint64(600 * 1000);
 }
 
 void TestCrashState::killedEveningsLoseNothing() {

@@ -87,6 +87,8 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     }();
     const QString dayFile = folder.LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
 
+    const bool hadAsanOptions = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
     std::unique_ptr<ChildProcess> xserver;
     QByteArray display;
     if (end == QStringLiteral("display")) {
@@ -100,11 +102,18 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
         display = ':' + xserver->Output().trimmed();
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Under AddressSanitizer's strict string checks the X keyboard library's own
+        // strndup of a keymap name that is not NUL-terminated is reported (in that
+        // library, at connection time): the check is relaxed for this child only, as is
+        // the leak check, since Qt ends a program that lost its display with exit().
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":strict_string_checks=0:detect_leaks=0");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ChildProcess running(program, {});
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (hadAsanOptions) qputenv("ASAN_OPTIONS", asanOptions);
     QVERIFY(running.Started());
     // The kept record goes to its day file before the question is asked.
     QVERIFY2(WaitFor([&] { return Bytes(dayFile) == Gbk::Encode(record); }, 30000), "the kept record is written first");
