@@ -7,7 +7,7 @@ QINVAR_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-noto-cjk
-  xvfb xauth
+  xvfb xauth strace
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
 )
