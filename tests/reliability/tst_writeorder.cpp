@@ -67,6 +67,11 @@ void TestWriteOrder::flushesComeInOrder() {
     TestFolder hall;
     const QString trace = hall.Path() + QStringLiteral("/trace.txt");
     QProcess child;
+    // The leak check of a sanitizer build cannot run under ptrace.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    child.setProcessEnvironment(env);
     child.start(strace, {QStringLiteral("-f"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
                          QStringLiteral("trace=openat,write,fsync,fdatasync,close,rename,renameat,renameat2"),
                          QStringLiteral(QINVAR_WRITE_ORDER), hall.Path()});
