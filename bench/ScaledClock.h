@@ -10,6 +10,7 @@ public:
     explicit ScaledClock(qint64 factor);
     QDateTime Now() const override;
     qint64 ElapsedMs() const override;
+    QString BootId() const override { return QStringLiteral("scaled"); }
 
     qint64 Factor() const { return factor_; }
     qint64 OriginMs() const { return originMs_; }

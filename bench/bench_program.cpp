@@ -34,6 +34,7 @@
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 #include "StdinEnd.h"
 #include "TableBoard.h"
 #include "Waker.h"
@@ -118,9 +119,14 @@ int main(int argc, char** argv) {
     ScriptedPrompter scripted;
     const bool clicking = mode == "click";
     Prompter& prompter = clicking ? static_cast<Prompter&>(scripted) : realPrompter;
-    DayLog log(folder, clock, folderPath + QStringLiteral("/未写入日志的结账记录.txt"));
+    // A state file of its own: run.sh runs several of these on one hall folder at once,
+    // and none must find the tables of another to resume.
+    StateFile state(folder.StateFilePath() + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid()));
+    board.SetStateFile(&state);
+    DayLog log(folder, clock, QString());
+    log.SetStateFile(&state);
 
-    const Services services(folder, clock, settings, board, login, prompter, log);
+    const Services services(folder, clock, settings, board, login, prompter, log, &state);
 
     MainWindow window(services);
     window.MainWindowLoaded();

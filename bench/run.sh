@@ -41,6 +41,13 @@ echo "测量中：设置文件读写……" >&2
 echo "测量中：启动时间和内存……" >&2
 "$b/bench_program" "$hall" census "$work/census.txt"
 "$b/bench_launch" startup 20 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" >>"$results"
+# Four more runs of the same, for the spread of the ratios from run to run.
+for run in 1 2 3 4; do
+  "$b/bench_launch" startup 20 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" |
+    grep -E '^RESULT (startup|memory)\.ratio ' | sed "s/^RESULT \([a-z]*\)\.ratio/RESULT \1.spread$run.ratio/" >>"$results"
+done
+echo "测量中：开桌和结账（球桌状态文件）……" >&2
+"$b/bench_state" "$work" 5 200 >>"$results"
 echo "测量中：点击球桌到结账窗口……" >&2
 "$b/bench_program" "$hall" click 20 >>"$results"
 echo "测量中：唤醒次数（${seconds} 秒）和一天的计时（压缩）……" >&2
@@ -68,14 +75,25 @@ xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp")
 awk -v seconds="$seconds" '
   $1 == "RESULT" { v[$2] = $3 }
   function f(x, d) { return sprintf("%." d "f", x) }
+  # The lowest and highest of a ratio over the runs: key0 (the first run) and the others.
+  function spread(prefix, suffix, first, n,   i, lo, hi, x) {
+    lo = hi = first
+    for (i = 1; i <= n; i++) {
+      if (!((prefix i suffix) in v)) continue
+      x = v[prefix i suffix]; if (x < lo) lo = x; if (x > hi) hi = x
+    }
+    return f(lo, 3) " – " f(hi, 3)
+  }
   function verdict(ok) { return ok ? "met" : "**missed**" }
   END {
     print "| figure | program | compared with | ratio or target | |"
     print "|---|---|---|---|---|"
-    printf "| start-up to first painted frame | %s ms | bare Qt program %s ms | %s (target <= 1.10) | %s |\n",
-      f(v["startup.program_ms"], 1), f(v["startup.bare_ms"], 1), f(v["startup.ratio"], 3), verdict(v["startup.ratio"] <= 1.10)
-    printf "| peak memory (RSS) | %s KB | bare Qt program %s KB | %s (target <= 1.10) | %s |\n",
-      v["memory.program_peak_kb"], v["memory.bare_peak_kb"], f(v["memory.ratio"], 3), verdict(v["memory.ratio"] <= 1.10)
+    printf "| start-up to first painted frame | %s ms | bare Qt program %s ms | %s, over 5 runs %s (target <= 1.10) | %s |\n",
+      f(v["startup.program_ms"], 1), f(v["startup.bare_ms"], 1), f(v["startup.ratio"], 3),
+      spread("startup.spread", ".ratio", v["startup.ratio"], 4), verdict(v["startup.ratio"] <= 1.10)
+    printf "| peak memory (RSS) | %s KB | bare Qt program %s KB | %s, over 5 runs %s (target <= 1.10) | %s |\n",
+      v["memory.program_peak_kb"], v["memory.bare_peak_kb"], f(v["memory.ratio"], 3),
+      spread("memory.spread", ".ratio", v["memory.ratio"], 4), verdict(v["memory.ratio"] <= 1.10)
     printf "| wake-ups per minute, every table idle (main thread / all threads) | %s / %s | bare Qt program %s / %s | 0 | %s |\n",
       f(v["wakeups.idle.main_thread_wakeups_per_min"], 1), f(v["wakeups.idle.all_threads_wakeups_per_min"], 1),
       f(v["wakeups.bare.main_thread_wakeups_per_min"], 1), f(v["wakeups.bare.all_threads_wakeups_per_min"], 1),
@@ -120,6 +138,14 @@ awk -v seconds="$seconds" '
     }
     printf "| click on a table in use to checkout dialog painted (first / median of the next 19) | %s / %s ms | | | |\n",
       f(v["click.first_ms"], 1), f(v["click.median_ms"], 1)
+    printf "| opening a table, state file written first (median / p99 of %d) | %s / %s ms | without the state file %s / %s ms | median ratio per run %s | |\n",
+      v["state.runs"] * 200, f(v["state.open_median_ms"], 3), f(v["state.open_p99_ms"], 3),
+      f(v["state.nostate.open_median_ms"], 3), f(v["state.nostate.open_p99_ms"], 3),
+      spread("state.run", ".open_ratio", v["state.run0.open_ratio"], v["state.runs"] - 1)
+    printf "| finishing a checkout: state file, day log, state file (median / p99 of %d) | %s / %s ms | without the state file %s / %s ms | median ratio per run %s | |\n",
+      v["state.runs"] * 200, f(v["state.finish_median_ms"], 3), f(v["state.finish_p99_ms"], 3),
+      f(v["state.nostate.finish_median_ms"], 3), f(v["state.nostate.finish_p99_ms"], 3),
+      spread("state.run", ".finish_ratio", v["state.run0.finish_ratio"], v["state.runs"] - 1)
   }' "$results"
 echo >&2
 echo "原始数据：" >&2

@@ -97,3 +97,34 @@ for name, data in [
     ("charge-past-255", struct.pack("<HB", 300, 36) + struct.pack("<f", 7.5)),
 ]:
     put("fuzz_amount", name, data)
+
+# state file: the program's own files, one cut short, one changed, and junk
+import base64
+import hashlib
+
+
+def state(tables, records):
+    out = b"QinvarState 1\n"
+    for n, time, wall, boot, boot_ms in tables:
+        out += b"table\t%d\t%s\t%d\t%s\t%d\n" % (n, time.encode(), wall, boot.encode(), boot_ms)
+    for seq, day, text in records:
+        out += b"record\t%d\t%s\t%s\n" % (seq, day.encode(), base64.b64encode(text.encode("utf-8")))
+    lines = out.count(b"\n")
+    return out + b"end\t%d\t%s\n" % (lines, hashlib.sha256(out).hexdigest().encode())
+
+
+RECORD = ("=====================结账======================\r\n收银员  ：张三\r\n桌    号：3\r\n"
+          "开桌时间：14:05:12\r\n结账时间：16:47:30\r\n接收金额：50\r\n应付金额：30\r\n"
+          "===============================================\r\n\r\n")
+BOOT = "4b2a8f0e-1c2d-4e5f-8a9b-0c1d2e3f4a5b"
+whole = state([(3, "14:05:12", 1709791512000, BOOT, 5000123), (10, "23:59:59", 1709827199000, BOOT, -42)],
+              [(0, "2024-3-7", RECORD), (7, "2024-12-25", RECORD)])
+for name, data in [
+    ("whole", whole),
+    ("nothing-in-use", state([], [])),
+    ("cut-short", whole[: len(whole) // 2]),
+    ("changed-by-hand", whole.replace(b"14:05:12", b"14:05:13", 1)),
+    ("later-version", whole.replace(b"QinvarState 1", b"QinvarState 2", 1)),
+    ("junk", b"\x00\xff\xfe junk\n\n\t\t\ttable\n"),
+]:
+    put("fuzz_statefile", name, data)

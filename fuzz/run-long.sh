@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 MINUTES=${1:-10}
 BUILD=${QINVAR_FUZZ_BUILD:-$ROOT/build-fuzz}
-TARGETS=(fuzz_settings fuzz_password fuzz_amount)
+TARGETS=(fuzz_settings fuzz_password fuzz_amount fuzz_statefile)
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DQINVAR_FUZZ=ON >/dev/null
 cmake --build "$BUILD" --target "${TARGETS[@]}" -j "$(nproc)"

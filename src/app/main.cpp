@@ -1,7 +1,10 @@
-// The program: one of each service for the whole run, then the main window. Kept checkout
-// records get their last chance to reach a file before the program ends.
+// The program: one per data folder, one of each service for the whole run, then the main
+// window. The tables in use and unwritten records are in the state file throughout, so
+// every end of the program, signals and a lost display included, leaves them for the
+// next start; kept checkout records get one more attempt at their day file at the end.
 
 #include <QApplication>
+#include <QDir>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
@@ -13,21 +16,25 @@
 #include "DataFolders.h"
 #include "DayLog.h"
 #include "Fonts.h"
+#include "HallLock.h"
 #include "LoginStatus.h"
 #include "MainWindow.h"
+#include "ProcessGuards.h"
 #include "ProgramFolder.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 #include "Services.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "Waker.h"
 
 namespace {
 
-// A desktop session that ends, or a terminal's Ctrl+C, ends the program the ordinary way,
-// so kept checkout records still get their last chance. The signals are blocked before
-// any thread starts and read from a descriptor in the event loop.
+// A desktop session that ends, or a terminal's Ctrl+C, ends the program the ordinary way
+// but keeps the tables in use for the next start, and kept checkout records still get
+// their last chance. The signals are blocked before any thread starts and read from a
+// descriptor in the event loop.
 int BlockEndSignals() {
     sigset_t endSet;
     sigemptyset(&endSet);
@@ -39,15 +46,18 @@ int BlockEndSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ProcessGuards::Install();
     const int endSignals = BlockEndSignals();
     QApplication app(argc, argv);
     bool ending = false;
+    MainWindow* shown = nullptr;  // from its creation to its end
     if (endSignals >= 0) {
         auto* notifier = new QSocketNotifier(endSignals, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals, &ending] {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals, &ending, &shown] {
             signalfd_siginfo info;
             while (read(endSignals, &info, sizeof info) == sizeof info) {
             }
+            if (shown) shown->KeepTablesOnClose();
             QApplication::closeAllWindows();
             // Queued: a signal during the first-start question comes before the event loop
             // runs, and a direct quit() would be lost then.
@@ -67,33 +77,52 @@ int main(int argc, char** argv) {
     const ProgramFolder folder = DataFolders::Decide(
         exeDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         DataFolders::InstalledDataDirFor(exeDir));
+    QtPrompter prompter;
+    HallLock lock(folder.LockFilePath());
+    if (!lock.Acquire()) {
+        const bool raised = lock.AskToRaise();
+        prompter.ShowMessage(
+            QStringLiteral("台球计费系统已经在运行，同一个数据文件夹不能同时运行两份：\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(folder.Path()),
+                     raised ? QStringLiteral("已把正在运行的窗口调到最前面。")
+                            : QStringLiteral("无法联系正在运行的程序，请在任务栏中找到它的窗口。")),
+            QStringLiteral("Qinvar台球计费系统"));
+        return 1;
+    }
+    lock.Listen();
+
     SystemClock clock;
     SettingsFile settings(folder);
+    StateFile state(folder.StateFilePath());
     TableBoard board(clock, new BootTimeWaker);
+    board.SetStateFile(&state);
     LoginStatus login;
-    QtPrompter prompter;
-    // Where checkout records go that could not be written to their day file by the end.
-    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                             QStringLiteral("/未写入日志的结账记录.txt");
-    DayLog log(folder, clock, fallback);
+    // Records not yet in their day file are kept in the state file, and nowhere else, so
+    // that none can be written twice: no fallback file.
+    DayLog log(folder, clock, QString());
+    log.SetStateFile(&state);
 
-    const Services services(folder, clock, settings, board, login, prompter, log);
+    const Services services(folder, clock, settings, board, login, prompter, log, &state);
 
     int status = 0;
     {
         MainWindow window(services);
+        QObject::connect(&lock, &HallLock::Raise, &window, &MainWindow::BringToFront);
+        shown = &window;
         window.MainWindowLoaded();
         if (!ending) {
             prompter.SetParent(&window);
             window.ShowCentred();
             status = app.exec();
+            shown = nullptr;
         }
     }
     prompter.SetParent(nullptr);
     if (log.Shutdown() > 0) {
         // The last place left is the operator's eyes: the bills are shown, never dropped.
-        prompter.ShowMessage(QStringLiteral("以下结账记录既无法写入日志文件，也无法写入%1，请抄录保存：\n\n%2")
-                                 .arg(log.FallbackPath(), log.PendingRecords().join(QStringLiteral("\n"))),
+        prompter.ShowMessage(QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
+                                 .arg(QDir::toNativeSeparators(state.Path()),
+                                      log.PendingRecords().join(QStringLiteral("\n"))),
                              QStringLiteral("日志写入失败"));
     }
     return status;

@@ -185,11 +185,12 @@ void CheckoutDialog::FinishCheckout() {
     finished_ = true;
 
     const QString number = tableNumber_->text();
-    services_.Board->ResetTable(number.toInt());
-    const AppendResult result =
-        services_.Log->AppendCheckoutRecord(services_.Login->OperatorName(), number,
-                                            openTime_->text(), received_->text(),
-                                            amountDue_->text());
+    // The record is kept (with the table taken out of the state file in the same write)
+    // before the table is reset, and the reset comes before the append.
+    TableBoard* board = services_.Board;
+    const AppendResult result = services_.Log->AppendCheckoutRecord(
+        services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
+        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); });
     close();
     if (!result.Written)
         ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
@@ -200,11 +201,16 @@ void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& 
     if (!services_.Prompts) return;
     QString record = recordText;
     record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString kept =
+        fallbackPath.isEmpty()
+            ? QStringLiteral("这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
+                             "和下次启动时再次写入日志文件。")
+            : QStringLiteral("这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
+                             "若到程序结束时仍无法写入，它将写入备用文件：\n%1")
+                  .arg(fallbackPath);
     services_.Prompts->ShowMessage(
-        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n"
-                       "这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
-                       "若到程序结束时仍无法写入，它将写入备用文件：\n%3")
-            .arg(error, record.trimmed() + QStringLiteral("\n"), fallbackPath),
+        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
+            .arg(error, record.trimmed() + QStringLiteral("\n"), kept),
         kLogFailedTitle);
 }
 

@@ -9,14 +9,15 @@ class DayLog;
 class LoginStatus;
 class Prompter;
 class SettingsFile;
+class StateFile;
 class TableBoard;
 
 struct Services {
     Services() = default;
     Services(ProgramFolder folder, const Clock& time, SettingsFile& settings, TableBoard& board,
-             LoginStatus& login, Prompter& prompts, DayLog& log)
+             LoginStatus& login, Prompter& prompts, DayLog& log, StateFile* state = nullptr)
         : Folder(std::move(folder)), Time(&time), Settings(&settings), Board(&board),
-          Login(&login), Prompts(&prompts), Log(&log) {}
+          Login(&login), Prompts(&prompts), Log(&log), State(state) {}
 
     ProgramFolder Folder;
     const Clock* Time = nullptr;
@@ -25,4 +26,6 @@ struct Services {
     LoginStatus* Login = nullptr;
     Prompter* Prompts = nullptr;
     DayLog* Log = nullptr;
+    // The tables in use and the unwritten records on disk; none in most tests.
+    StateFile* State = nullptr;
 };

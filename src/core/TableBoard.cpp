@@ -6,10 +6,12 @@
 
 #include "TableBoard.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Clock.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 #include "Waker.h"
 
 namespace {
@@ -35,12 +37,48 @@ void TableBoard::LoadPrices(const SettingsFile& settings) {
 void TableBoard::OpenTable(int n) {
     if (!ValidTable(n) || tables_[n - 1].IsInUse()) return;
     TableState& t = tables_[n - 1];
-    t.OpenTime = clock_.Now().time().toString(QStringLiteral("hh:mm:ss"));
+    const QDateTime now = clock_.Now();
+    t.OpenTime = now.time().toString(QStringLiteral("hh:mm:ss"));
     openedAtMs_[n - 1] = clock_.ElapsedMs();
+    openedWallMs_[n - 1] = now.toMSecsSinceEpoch();
     ticksDone_[n - 1] = 0;
+    // On disk before the panel shows the table in use.
+    const OpenTableEntry entry{n, t.OpenTime, openedWallMs_[n - 1], clock_.BootId(), openedAtMs_[n - 1]};
+    const bool saved = !state_ || state_->AddTable(entry);
     t.InUse = QStringLiteral("1");
     rearm();
     emit TableChanged(n);
+    if (!saved) emit StateNotSaved(state_->LastError());
+}
+
+void TableBoard::ResumeTable(const OpenTableEntry& table, qint64 elapsedMs) {
+    const int n = table.Number;
+    if (!ValidTable(n) || tables_[n - 1].IsInUse()) return;
+    TableState& t = tables_[n - 1];
+    elapsedMs = std::max<qint64>(0, elapsedMs);
+    t.OpenTime = table.OpenTime;
+    openedAtMs_[n - 1] = clock_.ElapsedMs() - elapsedMs;
+    openedWallMs_[n - 1] = table.WallMs;
+    // The minutes owed are set at once, not ticked one by one: a table left over a
+    // weekend owes thousands.
+    const qint64 ticks = elapsedMs / kMinuteMs;
+    ticksDone_[n - 1] = ticks;
+    t.Hours = QString::number(ticks / 60);
+    t.Minutes = QString::number(ticks % 60);
+    t.InUse = QStringLiteral("1");
+    rearm();
+    emit TableChanged(n);
+}
+
+OpenTableEntry TableBoard::Entry(int n) const {
+    if (!ValidTable(n)) return {};
+    return {n, tables_[n - 1].OpenTime, openedWallMs_[n - 1], clock_.BootId(), openedAtMs_[n - 1]};
+}
+
+void TableBoard::EndAllTables() {
+    if (state_) state_->SetTables({});
+    for (int n = 1; n <= kTables; ++n)
+        if (tables_[n - 1].IsInUse()) ResetTable(n);
 }
 
 void TableBoard::TickTable(int n) {
@@ -59,6 +97,8 @@ void TableBoard::TickTable(int n) {
 void TableBoard::ResetTable(int n) {
     if (!ValidTable(n)) return;
     TableState& t = tables_[n - 1];
+    // A settled table has left the file with the write that kept its record.
+    const bool saved = !state_ || state_->RemoveTable(n);
     ticksDone_[n - 1] = 0;
     t.OpenTime = QStringLiteral("00:00:00");
     t.Hours = QStringLiteral("0");
@@ -66,6 +106,7 @@ void TableBoard::ResetTable(int n) {
     t.InUse = QStringLiteral("0");
     rearm();
     emit TableChanged(n);
+    if (!saved) emit StateNotSaved(state_->LastError());
 }
 
 void TableBoard::CatchUp() {

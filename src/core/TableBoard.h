@@ -2,7 +2,7 @@
 // The hall's ten tables and their minute counts. Tick k of a table falls at its opening
 // + k * 60 s on the elapsed clock; whenever the board wakes, late or not, it delivers
 // every minute owed, so a busy machine or a suspend never loses or shifts a minute.
-// Nothing of the board is stored: it lives only while the program runs.
+// With a state file, every table in use is on disk before its panel shows it.
 
 #include <QObject>
 #include <array>
@@ -11,7 +11,9 @@
 
 class Clock;
 class SettingsFile;
+class StateFile;
 class Waker;
+struct OpenTableEntry;
 
 class TableBoard : public QObject {
     Q_OBJECT
@@ -29,6 +31,17 @@ public:
     void TickTable(int n);   // one minute more
     void ResetTable(int n);  // back to idle, zero time
 
+    // The file that keeps the tables in use; none by default (nothing kept).
+    void SetStateFile(StateFile* state) { state_ = state; }
+    // A table in use again after a restart of the program, elapsedMs after its opening:
+    // its minutes count on from the original opening. The state file is not written.
+    void ResumeTable(const OpenTableEntry& table, qint64 elapsedMs);
+    // What the state file is to hold for table n in use: its opening on the clocks now
+    // running (for a resumed table, the opening carried over to this boot).
+    OpenTableEntry Entry(int n) const;
+    // The operator closes the program: every table ends, without a record.
+    void EndAllTables();
+
     // Delivers every tick owed up to now. Called by the waker and before any read that
     // must be current (the checkout).
     void CatchUp();
@@ -38,6 +51,8 @@ public:
 
 signals:
     void TableChanged(int n);
+    // A change could not be written to the state file (the board shows it all the same).
+    void StateNotSaved(const QString& error);
 
 private:
     void rearm();
@@ -47,4 +62,6 @@ private:
     std::array<TableState, kTables> tables_;
     std::array<qint64, kTables> openedAtMs_{};
     std::array<qint64, kTables> ticksDone_{};
+    std::array<qint64, kTables> openedWallMs_{};
+    StateFile* state_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "AtomicFile.h"
+
 namespace {
 
 // The settings file holds the password forms and the day logs the takings: only their
@@ -16,7 +18,9 @@ bool MakePrivatePath(const QString& path) {
     if (QFileInfo(clean).isDir()) return true;
     const QString parent = QFileInfo(clean).path();
     if (parent != clean && !MakePrivatePath(parent)) return false;
-    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0) return QFileInfo(clean).isDir();
+    AtomicFile::SyncFolderOf(clean);  // the new name is durable with its parent
+    return true;
 }
 
 bool HasPictures(const QString& dir) {

@@ -17,6 +17,10 @@ public:
     QString IdlePicture() const { return picturesPath() + QStringLiteral("/bmp/1.bmp"); }
     QString InUsePicture() const { return picturesPath() + QStringLiteral("/bmp/2.bmp"); }
     QString LogFolder() const { return path_ + QStringLiteral("/日志"); }
+    // The tables in use and the records not yet in their day file.
+    QString StateFilePath() const { return path_ + QStringLiteral("/球桌状态.txt"); }
+    // Held by the running program, so a second copy on the same folder does not start.
+    QString LockFilePath() const { return path_ + QStringLiteral("/球桌状态.lock"); }
 
     void SetPicturesFolder(QString path) { pictures_ = std::move(path); }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "IniText.h"
 #include "PasswordCodec.h"
@@ -31,15 +32,6 @@ bool WritableSection(const QByteArray& name) { return !name.isEmpty() && !HasLin
 bool WritableKey(const QByteArray& name) {
     return !name.isEmpty() && !HasLineBreak(name) && !name.contains('=') && !name.startsWith(';') &&
            !name.startsWith('[');
-}
-
-// The rename that replaced the file is only durable once its folder is on disk too.
-void SyncFolder(const QString& filePath) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -87,64 +79,6 @@ private:
     int fd_ = -1;
     bool timedOut_ = false;
 };
-
-// Replaces the whole file: a temporary copy beside it is written, flushed to disk and
-// renamed over it, so a crash or a full disk leaves the old file whole. The copy has one
-// fixed name, so a write cut short by a crash leaves at most one stale copy, which the
-// next write replaces (each copy holds the stored passwords, so they must not pile up).
-// Whatever else stands under the copy's name (a named pipe, a device, a link, a second
-// name of another file) is left alone and fails the write: writing to it could hang the
-// program or hand the passwords to whoever reads it. A failed write removes its copy.
-// A symbolic link in the file's own place is written through to its target. A file
-// created here is readable by its owner only; an existing file keeps its permissions and,
-// where the system allows it (an administrator running the program), its owner and group.
-// 0 on success, else the errno of the first step that failed; *atCopy tells whether it
-// was the opening of the copy (whatever stands under its name is then to blame).
-int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating,
-                bool* atCopy = nullptr) {
-    const QString resolved = creating ? QString() : QFileInfo(path).canonicalFilePath();
-    const QByteArray target = QFile::encodeName(resolved.isEmpty() ? path : resolved);
-    const QByteArray temporary = target + ".tmp";
-
-    struct stat old {};
-    const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
-    const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
-
-    if (atCopy) *atCopy = true;
-    const int fd = OpenRegularFileForWriting(temporary, O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR);
-    if (fd < 0) return errno;
-    struct stat copy {};
-    if (::fstat(fd, &copy) != 0 || copy.st_nlink != 1) {
-        ::close(fd);
-        return ENXIO;
-    }
-    if (atCopy) *atCopy = false;
-    int err = 0;
-    auto check = [&err](bool ok) {
-        if (!ok && err == 0) err = errno != 0 ? errno : EIO;
-    };
-    check(::ftruncate(fd, 0) == 0);
-    if (err == 0) check(::fchmod(fd, mode) == 0);
-    if (err == 0 && hadFile && (copy.st_uid != old.st_uid || copy.st_gid != old.st_gid)) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-    }
-    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;
-        check(n > 0);
-        if (n > 0) done += n;
-    }
-    if (err == 0) check(::fsync(fd) == 0);
-    check(::close(fd) == 0);
-    if (err == 0) check(::rename(temporary.constData(), target.constData()) == 0);
-    if (err != 0) {
-        ::unlink(temporary.constData());
-        return err;
-    }
-    SyncFolder(QFile::decodeName(target));
-    return 0;
-}
 
 // A text as the settings file holds it. The program's values are code page 936 text
 // whatever the file's encoding, as the Windows profile functions the hall's files were
@@ -276,8 +210,7 @@ SettingsWriteResult SettingsFile::WriteSettings(const QList<SettingsWrite>& writ
         return result;
     }
     bool atCopy = false;
-    result.Errno = ReplaceFile(path, bytes, creating, &atCopy);
-    result.Written = result.Errno == 0;
+    result.Written = AtomicFile::Replace(path, bytes, creating, &result.Errno, &atCopy);
     if (!result.Written) {
         const QString reason = FileErrorReason(result.Errno);
         // The copy is named when the trouble is what stands under its name (the file itself
@@ -358,7 +291,7 @@ bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
     }
     const QString path = folder_.SettingsFilePath();
     const FolderLock lock(path);
-    if (lock.Locked() && !Exists()) ReplaceFile(path, bytes, true);
+    if (lock.Locked() && !Exists()) AtomicFile::Replace(path, bytes, true);
     return Exists();
 }
 

@@ -29,8 +29,11 @@
 #include "FirstStart.h"
 #include "RegularFile.h"
 #include "LoginStatus.h"
+#include "Prompter.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
+#include "StartRecovery.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
 
@@ -193,6 +196,12 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
     connect(services_.Login, &LoginStatus::Changed, this, [this] { showLoginState(); });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
+    connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
+        services_.Prompts->ShowMessage(
+            error + QStringLiteral("\n\n球桌照常计时，但这一变化没有保存到磁盘：程序若意外结束，"
+                                   "下次启动时将无法恢复它。请尽快检查磁盘。"),
+            QStringLiteral("球桌状态"));
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -205,6 +214,10 @@ MainWindow::~MainWindow() {
 void MainWindow::MainWindowLoaded() {
     FirstStart(*services_.Settings, *services_.Prompts).Run();
     services_.Board->LoadPrices(*services_.Settings);
+    if (services_.State)
+        StartRecovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
+                      *services_.Time, [this] { return keepTables_; })
+            .Run();
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
     statusPanel_->setMinimumWidth(TwipsToPixels(kStatusPanelWidth));
@@ -222,6 +235,20 @@ void MainWindow::ShowCentred() {
         self->MainWindowResized();
     });
     show();
+}
+
+void MainWindow::BringToFront() {
+    // Before the window is shown (a start-up question is open) only the question comes
+    // forward; the window shows when the start-up is done.
+    if (isVisible()) {
+        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void MainWindow::showLoginState() {
@@ -338,8 +365,11 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program: every other window goes with it.
+    // Closing the main window ends the program: every other window goes with it, and the
+    // operator's close ends every table, as it always has. Records not yet in their day
+    // file stay kept.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible()) window->close();
+    if (!keepTables_) services_.Board->EndAllTables();
     event->accept();
 }

@@ -30,6 +30,11 @@ public:
     void MainWindowLoaded();
     // Shows the window centred on the screen.
     void ShowCentred();
+    // The program ends by other means than the operator's close (an end signal): the
+    // tables in use stay in the state file for the next start.
+    void KeepTablesOnClose() { keepTables_ = true; }
+    // A second start asked for this window: shown, raised and activated.
+    void BringToFront();
 
     void MainWindowResized();
     void AboutButtonClicked();
@@ -79,4 +84,5 @@ private:
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
+    bool keepTables_ = false;
 };

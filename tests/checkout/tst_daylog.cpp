@@ -1,7 +1,9 @@
 // The day log's records byte for byte, its file names, and what becomes of a record that
 // cannot be written.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,10 @@ private slots:
     void recordValues_data();
     void recordValues();
     void missingLogFolderIsCreated();
+    void foldersAndFilesMadeAreOwnerOnly();
+    void recordStartsOnItsOwnLine_data();
+    void recordStartsOnItsOwnLine();
+    void dayFileLockedElsewhere();
     void failedRecordIsKeptAndWrittenFirst_data();
     void failedRecordIsKeptAndWrittenFirst();
     void shortWriteLeavesNoFragment();
@@ -165,6 +171,78 @@ void TstDayLog::missingLogFolderIsCreated() {
     QVERIFY(!QFileInfo::exists(folder.Folder().LogFolder()));
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
     QCOMPARE(ReadAll(DayFile(folder, "2024-3-7.txt")), WorkedExample());
+}
+
+void TstDayLog::foldersAndFilesMadeAreOwnerOnly() {
+    // The takings are the owner's only: what the day log creates is 0700 / 0600 whatever
+    // the umask lets through; what exists keeps its mode.
+    TestFolder folder(true, false);
+    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
+    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    const mode_t oldMask = ::umask(0);
+    QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
+    auto mode = [](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 0777;
+    };
+    QCOMPARE(mode(folder.Folder().LogFolder()), mode_t(0700));
+    QCOMPARE(mode(DayFile(folder, "2024-3-7.txt")), mode_t(0600));
+    QCOMPARE(::chmod(QFile::encodeName(DayFile(folder, "2024-3-7.txt")).constData(), 0644), 0);
+    QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
+    ::umask(oldMask);
+    QCOMPARE(mode(DayFile(folder, "2024-3-7.txt")), mode_t(0644));
+}
+
+void TstDayLog::recordStartsOnItsOwnLine_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray r = WorkedExample();
+    // A kill inside the write of this very record left its first bytes: replaced whole.
+    QTest::newRow("this record cut short after a record") << r + r.left(100) << r + r;
+    QTest::newRow("this record cut short, alone") << r.left(30) << r;
+    QTest::newRow("this record's first byte") << r + r.left(1) << r + r;
+    // Anything else stays, and the record starts on a new line below it.
+    QTest::newRow("a note without a line end") << r + "note" << r + "note\r\n" + r;
+    QTest::newRow("a note with its line end") << r + "note\r\n" << r + "note\r\n" + r;
+    QTest::newRow("the record's start inside a line") << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
+    QByteArray other = r;
+    other.replace(kColon + "50", kColon + "70");
+    QTest::newRow("another record cut short") << other.left(other.size() - 3) << other.left(other.size() - 3) + "\r\n" + r;
+}
+
+void TstDayLog::recordStartsOnItsOwnLine() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    TestFolder folder;
+    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
+    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    QFile f(DayFile(folder, "2024-3-7.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
+    QCOMPARE(ReadAll(DayFile(folder, "2024-3-7.txt")), after);
+}
+
+void TstDayLog::dayFileLockedElsewhere() {
+    // Another copy of the program in the middle of its append holds the file: this one
+    // does not write into it meanwhile, so a cut after a failed write can only ever take
+    // the failed write's own bytes.
+    TestFolder folder;
+    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
+    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    const QString path = DayFile(folder, "2024-3-7.txt");
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
+    const AppendResult r = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
+    QVERIFY(!r.Written);
+    QVERIFY2(r.Error.contains(QStringLiteral("占用")), qPrintable(r.Error));
+    QCOMPARE(ReadAll(path), QByteArray());
+    ::close(other);
+    QVERIFY(log.RetryPending());
+    QCOMPARE(ReadAll(path), WorkedExample());
 }
 
 void TstDayLog::failedRecordIsKeptAndWrittenFirst_data() {

@@ -64,6 +64,30 @@ public:
         }
     }
 
+    // The child's wait status once it has ended by itself, -1 while it runs.
+    int Status() {
+        if (pid_ > 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                status_ = status;
+            }
+        }
+        return status_;
+    }
+
+    // Sends sig and waits up to timeoutMs for the child to end: its wait status, or -1.
+    int SignalAndWait(int sig, int timeoutMs) {
+        if (pid_ > 0) ::kill(pid_, sig);
+        QElapsedTimer timer;
+        timer.start();
+        while (Status() < 0 && timer.elapsed() < timeoutMs) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) readSome();
+        }
+        return Status();
+    }
+
     // All the child printed so far.
     QByteArray Output() const { return buffer_; }
 
@@ -95,8 +119,8 @@ public:
             while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
             pid_ = -1;
-            while (readSome()) {
-            }
+        }
+        while (readSome()) {
         }
         // The piece after the last line end is empty, or a line cut short by the kill.
         QList<QByteArray> lines = buffer_.split('\n');
@@ -115,6 +139,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    int status_ = -1;
     int out_ = -1;
     QByteArray buffer_;
 };

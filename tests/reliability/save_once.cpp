@@ -4,6 +4,7 @@
 //   settings    rewrites one value of an existing settings file
 //   first-run   creates the settings file of the first start
 //   daylog      appends a checkout record to the day file of 2024-3-7 (made when missing)
+//   state       adds a table in use to the state file (made when missing)
 //
 // Usage: save_once <kind> <program folder>
 
@@ -14,6 +15,7 @@
 #include "DayLog.h"
 #include "KillRounds.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
         using namespace KillRounds;
         saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
                     .Written;
+    } else if (std::strcmp(kind, "state") == 0) {
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
+        saved = state.AddTable({3, QStringLiteral("14:05:12"), 1, clock.BootId(), 1});
     } else {
         return 2;
     }

@@ -5,9 +5,15 @@
 // is kept, reported with its text, and written in order once the fault is gone; at the
 // end what is still kept goes to the fallback file.
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <functional>
+#include <memory>
 #include <QFile>
 #include <QtTest>
 
@@ -75,6 +81,7 @@ private slots:
     void dayFileIsANamedPipe();
     void keptRecordGoesToItsOwnDay();
     void shutdownWritesKeptRecordsToFallback();
+    void appendOnlyDayFileKeepsTheFragment();
     void shutdownCountsRecordsWrittenNowhere();
     void checkoutReportsKeptRecord();
     void valuesCannotAddLines_data();
@@ -149,7 +156,8 @@ void TestDayLogFaults::recordKeptUntilTheFaultIsGone() {
         const int room = fault == Fault::DiskFull ? 0 : 50;
         QFile f(hall.DayFile());
         QVERIFY(f.open(QIODevice::Append));
-        f.write(QByteArray(4096 - before.size() - room, ' '));
+        // Blanks on a line of their own: the next record starts on a new line as it is.
+        f.write(QByteArray(4096 - before.size() - room - 2, ' ') + "\r\n");
         f.close();
         before = Bytes(hall.DayFile());
         QVERIFY(SmallDisk::Fill(filler) > 0);
@@ -215,6 +223,37 @@ void TestDayLogFaults::keptRecordGoesToItsOwnDay() {
     QCOMPARE(Bytes(day1), late);
     QCOMPARE(Bytes(hall.DayFile()), hall.Record(QStringLiteral("early")));
     QVERIFY(hall.DayFile().endsWith(QStringLiteral("/2024-3-8.txt")));
+}
+
+void TestDayLogFaults::appendOnlyDayFileKeepsTheFragment() {
+    // An append-only day file (chattr +a) refuses the cut after a write cut short by a
+    // file-size limit: the message says what was left, and the retried record starts on a
+    // line of its own below the fragment.
+    Hall hall;
+    QVERIFY(hall.Append(QStringLiteral("first")).Written);
+    const QByteArray before = Bytes(hall.DayFile());
+    const QByteArray native = QFile::encodeName(hall.DayFile());
+    auto appendOnly = [&](bool on) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    if (!appendOnly(true)) QSKIP("the append-only flag cannot be set here");
+    // Cleared however the test ends, or the throw-away folder could not be removed.
+    const std::unique_ptr<void, std::function<void(void*)>> cleared(&hall, [&](void*) { appendOnly(false); });
+    FileSizeLimit limit(static_cast<rlim_t>(before.size() + 60));
+    const AppendResult r = hall.Append(QStringLiteral("second"));
+    limit.Clear();
+    QVERIFY(!r.Written);
+    QVERIFY2(r.Error.contains(QStringLiteral("文件只允许追加")), qPrintable(r.Error));
+    QCOMPARE(Bytes(hall.DayFile()), before + hall.Record(QStringLiteral("second")).left(60));
+    QVERIFY(hall.log.RetryPending());
+    QCOMPARE(Bytes(hall.DayFile()), before + hall.Record(QStringLiteral("second")).left(60) + "\r\n" +
+                                        hall.Record(QStringLiteral("second")));
 }
 
 void TestDayLogFaults::shutdownWritesKeptRecordsToFallback() {

@@ -5,8 +5,8 @@
 // moving one after the rename, passes every other test; this one sees it.
 //
 // A kind of save is one row: what the child save_once does, the files it starts with, and
-// the steps it must take in order. Another file of the program is one more row (and one
-// more kind in save_once).
+// the steps it must take in order (the program folder itself is "."). Another file of the
+// program is one more row (and one more kind in save_once).
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +72,10 @@ QList<Call> ParseTrace(const QByteArray& trace, const QString& root) {
         } else {
             continue;
         }
-        for (QString& path : call.Paths)
+        for (QString& path : call.Paths) {
             if (path.startsWith(root + u'/')) path = path.mid(root.size() + 1);
+            if (path == root) path = QStringLiteral(".");
+        }
         if (call.Name == u"fdatasync") call.Name = QStringLiteral("fsync");
         if (call.Name.startsWith(u"rename")) call.Name = QStringLiteral("rename");
         calls << call;
@@ -145,6 +147,12 @@ void TestSyscallOrder::saveOrder_data() {
         << "settings" << QStringList{"set/set.ini"} << replaced << QStringList{};
     QTest::newRow("settings file of the first start")
         << "first-run" << QStringList{} << replaced << QStringList{};
+    const QString state = QStringLiteral("球桌状态.txt");
+    QTest::newRow("state file of the tables in use")
+        << "state" << QStringList{}
+        << QStringList{"write " + state + ".tmp", "fsync " + state + ".tmp",
+                       "rename " + state + ".tmp " + state, QStringLiteral("fsync .")}
+        << QStringList{};
     QTest::newRow("record appended to a day file")
         << "daylog" << QStringList{kDayFile}
         << QStringList{"write " + kDayFile, "fsync " + kDayFile} << QStringList{"rename"};

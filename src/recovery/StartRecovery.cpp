@@ -1,0 +1,105 @@
+// Resumed tables count from their original opening: the board is told how long ago that
+// was, and the state file gets the opening carried over to this boot's clock, so a second
+// end of the program in the same boot is again resumed exactly.
+
+#include "StartRecovery.h"
+
+#include <QStringList>
+
+#include "Clock.h"
+#include "DayLog.h"
+#include "Prompter.h"
+#include "StateFile.h"
+#include "TableBoard.h"
+
+namespace {
+
+QString Duration(qint64 ms) {
+    const qint64 minutes = std::max<qint64>(0, ms) / TableBoard::kMinuteMs;
+    return QStringLiteral("%1小时%2分").arg(minutes / 60).arg(minutes % 60);
+}
+
+}  // namespace
+
+StartRecovery::StartRecovery(StateFile& state, TableBoard& board, DayLog& log,
+                             Prompter& prompter, const Clock& clock, std::function<bool()> ending)
+    : state_(state), board_(board), log_(log), prompter_(prompter), clock_(clock),
+      ending_(std::move(ending)) {}
+
+QString StartRecovery::Title() { return QStringLiteral("恢复球桌"); }
+
+bool StartRecovery::SameBoot(const OpenTableEntry& table, const Clock& clock) {
+    return !table.BootId.isEmpty() && table.BootId == clock.BootId();
+}
+
+qint64 StartRecovery::ElapsedMs(const OpenTableEntry& table, const Clock& clock) {
+    if (SameBoot(table, clock)) return clock.ElapsedMs() - table.BootMs;
+    return clock.Now().toMSecsSinceEpoch() - table.WallMs;
+}
+
+void StartRecovery::Run() {
+    const StateFile::Loaded loaded = state_.Load(clock_.Now());
+    if (!loaded.Problems.isEmpty()) {
+        QString text = QStringLiteral("球桌状态文件有内容无法读取：\n") +
+                       loaded.Problems.join(QStringLiteral("\n")) +
+                       QStringLiteral("\n\n能读取的球桌和结账记录已经取回。");
+        if (!loaded.KeptAside.isEmpty())
+            text += QStringLiteral("原文件没有删除，已另存为：\n%1").arg(loaded.KeptAside);
+        else
+            text += QStringLiteral("原文件无法另存，仍在原处：\n%1").arg(state_.Path());
+        prompter_.ShowMessage(text, Title());
+    }
+
+    log_.AdoptPending(state_.State().Pending);
+    if (log_.PendingCount() > 0 && !log_.RetryPending()) {
+        prompter_.ShowMessage(
+            QStringLiteral("上次未写入日志文件的%1条结账记录仍然无法写入，已保存在球桌状态文件中，"
+                           "将在下一次结账记录之前再次写入：\n\n%2")
+                .arg(log_.PendingCount())
+                .arg(log_.PendingRecords().join(QStringLiteral("\n")).replace(QStringLiteral("\r\n"),
+                                                                             QStringLiteral("\n"))),
+            QStringLiteral("日志写入失败"));
+    }
+
+    const QList<OpenTableEntry> tables = state_.State().Tables;
+    if (tables.isEmpty()) return;
+    const bool resume = prompter_.AskYesNo(question(), Title());
+    if (ending_ && ending_()) return;
+    if (!resume) {
+        state_.SetTables({});
+        return;
+    }
+    QList<OpenTableEntry> resumed;
+    for (const OpenTableEntry& t : tables) {
+        board_.ResumeTable(t, ElapsedMs(t, clock_));
+        resumed << board_.Entry(t.Number);
+    }
+    state_.SetTables(resumed);
+}
+
+QString StartRecovery::question() const {
+    QStringList lines;
+    bool anySameBoot = false;
+    bool anyRestarted = false;
+    bool anyAhead = false;
+    for (const OpenTableEntry& t : state_.State().Tables) {
+        const qint64 elapsed = ElapsedMs(t, clock_);
+        const bool same = SameBoot(t, clock_);
+        anySameBoot = anySameBoot || same;
+        anyRestarted = anyRestarted || !same;
+        anyAhead = anyAhead || elapsed < 0;
+        lines << QStringLiteral("%1号桌　开桌时间：%2　至今已用：%3")
+                     .arg(t.Number)
+                     .arg(t.OpenTime, Duration(elapsed));
+    }
+    QString text = QStringLiteral("上次程序结束时，以下球桌仍在使用中：\n\n") + lines.join(QStringLiteral("\n")) +
+                   QStringLiteral("\n\n");
+    if (anySameBoot)
+        text += QStringLiteral("电脑自开桌以来未重新启动：按开机以来的计时算起，睡眠的时间也计算在内。\n");
+    if (anyRestarted)
+        text += QStringLiteral("电脑自开桌以来重新启动过：只能按系统时钟算起，关机的时间也计算在内。\n");
+    if (anyAhead)
+        text += QStringLiteral("开桌时间晚于现在系统时间的球桌（时钟可能被调过）从现在起计时。\n");
+    text += QStringLiteral("\n是否恢复这些球桌，从原来的开桌时间继续计时？\n选“否”则所有球桌都成为空闲。");
+    return text;
+}

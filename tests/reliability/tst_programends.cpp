@@ -1,0 +1,150 @@
+// The program itself, ended while it asks whether to resume the tables of the last run:
+// by SIGTERM, by SIGHUP, and by its X server going away. Each leaves the state file whole
+// with the tables it held (an end is no answer), after the kept record was appended to
+// its day file, once. While the program runs, a second one on the same data folder is
+// refused and reaches the running one; once it has ended, however, the folder is free.
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "Clock.h"
+#include "DayLog.h"
+#include "Gbk.h"
+#include "HallLock.h"
+#include "SettingsFile.h"
+#include "StateFile.h"
+#include "TestFolder.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestProgramEnds : public QObject {
+    Q_OBJECT
+private slots:
+    void endDuringTheQuestionKeepsTheTables_data();
+    void endDuringTheQuestionKeepsTheTables();
+};
+
+void TestProgramEnds::endDuringTheQuestionKeepsTheTables_data() {
+    QTest::addColumn<QString>("end");
+    QTest::newRow("SIGTERM") << QStringLiteral("term");
+    QTest::newRow("SIGHUP") << QStringLiteral("hup");
+    QTest::newRow("X server gone") << QStringLiteral("display");
+}
+
+void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
+    QFETCH(QString, end);
+    // The program takes the folder beside its executable as the hall: a copy of it in a
+    // throw-away hall.
+    TestFolder hall;
+    const ProgramFolder folder = hall.Folder();
+    const QString program = hall.Path() + QStringLiteral("/qinvar");
+    QVERIFY(QFile::copy(QStringLiteral(QINVAR_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(SettingsFile(folder).WriteFirstRunValues(QStringLiteral("Ends#Test1")));
+
+    const SystemClock clock;
+    const qint64 wall = clock.Now().toMSecsSinceEpoch();
+    const qint64 boot = clock.ElapsedMs();
+    const QString record = DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("6"), QStringLiteral("13:00:00"),
+                                               QStringLiteral("13:40:00"), QStringLiteral("20"), QStringLiteral("6"));
+    {
+        StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
+        QVERIFY(state.AddTable({3, QStringLiteral("14:05:12"), wall - 600000, clock.BootId(), boot - 600000}));
+        QVERIFY(state.AddTable({8, QStringLiteral("14:10:00"), wall - 300000, clock.BootId(), boot - 300000}));
+        QVERIFY(state.AddRecord({0, clock.Now().date(), record}));
+    }
+    const HallState kept = [&] {
+        StateFile s(folder.StateFilePath());
+        s.Load(clock.Now());
+        return s.State();
+    }();
+    const QString dayFile = folder.LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
+
+    const bool hadAsanOptions = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+    std::unique_ptr<ChildProcess> xserver;
+    QByteArray display;
+    if (end == QStringLiteral("display")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) QSKIP("Xvfb is not installed");
+        xserver = std::make_unique<ChildProcess>(QStringLiteral("/usr/bin/Xvfb"),
+                                                 QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(xserver->Started());
+        QVERIFY2(WaitFor([&] { return xserver->WaitForLine(QByteArray(), 100) || xserver->Output().contains('\n'); }, 20000),
+                 "Xvfb names its display");
+        display = ':' + xserver->Output().trimmed();
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        // Under AddressSanitizer's strict string checks the X keyboard library's own
+        // strndup of a keymap name that is not NUL-terminated is reported (in that
+        // library, at connection time): the check is relaxed for this child only, as is
+        // the leak check, since Qt ends a program that lost its display with exit().
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":strict_string_checks=0:detect_leaks=0");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    ChildProcess running(program, {});
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (hadAsanOptions) qputenv("ASAN_OPTIONS", asanOptions);
+    QVERIFY(running.Started());
+    // The kept record goes to its day file before the question is asked.
+    QVERIFY2(WaitFor([&] { return Bytes(dayFile) == Gbk::Encode(record); }, 30000), "the kept record is written first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QVERIFY2(running.Status() < 0, "the program waits for the answer");
+
+    // A second start on the same folder is refused; the running one can be reached.
+    HallLock second(folder.LockFilePath());
+    QVERIFY(!second.Acquire());
+    QVERIFY(second.AskToRaise());
+
+    int status = -1;
+    if (end == QStringLiteral("display")) {
+        xserver->Kill();
+        status = running.SignalAndWait(0, 30000);
+    } else {
+        status = running.SignalAndWait(end == QStringLiteral("term") ? SIGTERM : SIGHUP, 30000);
+        QVERIFY2(WIFEXITED(status), "the program ends the ordinary way");
+    }
+    QVERIFY2(status >= 0, "the program ends");
+
+    StateFile after(folder.StateFilePath());
+    const StateFile::Loaded loaded = after.Load(clock.Now());
+    QCOMPARE(loaded.Problems, QStringList());
+    QCOMPARE(after.State().Tables, kept.Tables);
+    QCOMPARE(after.State().Pending.size(), 0);
+    QCOMPARE(Bytes(dayFile), Gbk::Encode(record));
+    // The lock went with the program.
+    HallLock next(folder.LockFilePath());
+    QVERIFY(next.Acquire());
+}
+
+QTEST_GUILESS_MAIN(TestProgramEnds)
+#include "tst_programends.moc"
