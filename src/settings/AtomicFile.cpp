@@ -78,8 +78,7 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating, boo
 
 }  // namespace
 
-bool Replace(const QString& path, const QByteArray& bytes, bool creating, int* err,
-             bool* atCopy) {
+bool Replace(const QString& path, const QByteArray& bytes, bool creating, int* err, bool* atCopy) {
     bool copyFailed = false;
     const int result = ReplaceFile(path, bytes, creating, &copyFailed);
     if (err) *err = result;

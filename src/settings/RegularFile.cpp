@@ -20,14 +20,17 @@ int OpenRetrying(const char* path, int flags, mode_t mode) {
 
 }  // namespace
 
-bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileReadError* error) {
+bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileReadError* error,
+                     bool followLinks) {
     bytes->clear();
     *error = FileReadError{};
-    const int fd = OpenRetrying(QFile::encodeName(path).constData(),
-                                O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    const int fd = OpenRetrying(
+        QFile::encodeName(path).constData(),
+        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW), 0);
     if (fd < 0) {
-        error->What =
-            errno == ENOENT ? FileReadError::Kind::Missing : FileReadError::Kind::SystemError;
+        error->What = errno == ENOENT                  ? FileReadError::Kind::Missing
+                      : errno == ELOOP && !followLinks ? FileReadError::Kind::NotRegularFile
+                                                       : FileReadError::Kind::SystemError;
         error->Errno = errno;
         return false;
     }

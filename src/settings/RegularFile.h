@@ -20,8 +20,10 @@ struct FileReadError {
 // The whole file into *bytes when it is a regular file of at most cap bytes. Never blocks
 // (the file is opened O_NONBLOCK) and never allocates more than cap + 1 bytes whatever
 // size the file claims; a file that grows past cap while it is read counts as too large.
-// On failure *bytes is empty and *error says why.
-bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileReadError* error);
+// On failure *bytes is empty and *error says why. followLinks false: a symbolic link in
+// the file's own place is no regular file either (for files only the program makes).
+bool ReadRegularFile(const QString& path, qint64 cap, QByteArray* bytes, FileReadError* error,
+                     bool followLinks = true);
 
 // open(2) for writing, with O_NONBLOCK, O_NOFOLLOW and O_CLOEXEC added, that accepts only a
 // regular file: anything else (a named pipe, a device, a symbolic link at the last step of

@@ -18,6 +18,7 @@
 #include <new>
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -69,68 +70,16 @@ bool WellFormedRecord(const QString& text) {
     return text.startsWith(QStringLiteral("=====================结账======================\r\n"));
 }
 
-QString Reason(int err) {
-    switch (err) {
-        case ENOSPC: return QStringLiteral("磁盘空间已满");
-        case EDQUOT: return QStringLiteral("磁盘配额已用完");
-        case EFBIG: return QStringLiteral("超出了允许的文件大小");
-        case EROFS: return QStringLiteral("磁盘为只读");
-        case EACCES:
-        case EPERM: return QStringLiteral("没有写入权限");
-        case ENOENT: return QStringLiteral("所在文件夹不存在");
-        case EIO: return QStringLiteral("磁盘读写出错");
-        default: return QStringLiteral("系统错误 %1").arg(err);
-    }
-}
-
 enum class ReadOutcome { Missing, Read, Unreadable };
 
 // At most kMaxBytes of a regular file, opened without following a link or blocking on
 // a pipe. Out of memory is an unreadable file, not an abort.
 ReadOutcome ReadCapped(const QString& path, QByteArray* bytes, QString* why) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadOutcome::Missing;
-        *why = errno == ELOOP ? QStringLiteral("它是一个链接，不是普通文件")
-                              : QStringLiteral("无法打开（%1）").arg(Reason(errno));
-        return ReadOutcome::Unreadable;
-    }
-    struct stat info {};
-    ReadOutcome outcome = ReadOutcome::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = QStringLiteral("它不是普通文件");
-        outcome = ReadOutcome::Unreadable;
-    } else if (info.st_size > StateFile::kMaxBytes) {
-        *why = QStringLiteral("文件过大（%1 字节）").arg(info.st_size);
-        outcome = ReadOutcome::Unreadable;
-    } else {
-        try {
-            bytes->resize(StateFile::kMaxBytes + 1);
-            qsizetype done = 0;
-            while (done < bytes->size()) {
-                const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    *why = QStringLiteral("读取出错（%1）").arg(Reason(errno));
-                    outcome = ReadOutcome::Unreadable;
-                }
-                if (n <= 0) break;
-                done += n;
-            }
-            bytes->resize(done);
-            if (done > StateFile::kMaxBytes) {
-                *why = QStringLiteral("文件过大");
-                outcome = ReadOutcome::Unreadable;
-            }
-        } catch (const std::bad_alloc&) {
-            *why = QStringLiteral("内存不足，无法读取");
-            outcome = ReadOutcome::Unreadable;
-        }
-    }
-    ::close(fd);
-    if (outcome != ReadOutcome::Read) bytes->clear();
-    return outcome;
+    FileReadError error;
+    if (ReadRegularFile(path, StateFile::kMaxBytes, bytes, &error, false)) return ReadOutcome::Read;
+    if (error.What == FileReadError::Kind::Missing) return ReadOutcome::Missing;
+    *why = FileReadErrorReason(error, StateFile::kMaxBytes);
+    return ReadOutcome::Unreadable;
 }
 
 }  // namespace
@@ -287,7 +236,7 @@ bool StateFile::Save() {
     // followed.
     current_ = !bytes.isEmpty() && AtomicFile::Replace(path_, bytes, true);
     lastError_ = current_ ? QString()
-                          : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, Reason(errno));
+                          : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, FileErrorReason(errno));
     return current_;
 }
 
