@@ -52,7 +52,9 @@ bool ValidBootId(const QByteArray& text) {
 }
 
 QDate DayFromName(const QByteArray& name) {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    // Exactly as DayName writes it: no leading zeros, a year of four digits.
+    static const QRegularExpression form(
+        QStringLiteral("^([1-9][0-9]{3})-([1-9][0-9]?)-([1-9][0-9]?)$"));
     const auto m = form.match(QString::fromLatin1(name));
     if (!m.hasMatch()) return QDate();
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
