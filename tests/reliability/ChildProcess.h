@@ -48,6 +48,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0 && out_ >= 0; }
+    pid_t Pid() const { return pid_; }
 
     // Reads until the child has printed the line (true), closed its output or let
     // timeoutMs pass (false; -1 waits for ever).

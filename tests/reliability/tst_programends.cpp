@@ -3,6 +3,7 @@
 // with the tables it held (an end is no answer), after the kept record was appended to
 // its day file, once. While the program runs, a second one on the same data folder is
 // refused and reaches the running one; once it has ended, however, the folder is free.
+// The running program ignores SIGXFSZ and can leave no core file.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <chrono>
@@ -119,6 +121,15 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     QVERIFY2(WaitFor([&] { return Bytes(dayFile) == Gbk::Encode(record); }, 30000), "the kept record is written first");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     QVERIFY2(running.Status() < 0, "the program waits for the answer");
+
+    // The running program ignores SIGXFSZ (a write past a file-size limit fails instead of
+    // killing it) and makes no core file (one would hold the decoded passwords).
+    const QByteArray procStatus = Bytes(QStringLiteral("/proc/%1/status").arg(running.Pid()));
+    const QByteArray ignored = procStatus.mid(procStatus.indexOf("SigIgn:") + 7).split('\n').value(0).trimmed();
+    QVERIFY2(ignored.toULongLong(nullptr, 16) & (1ULL << (SIGXFSZ - 1)), procStatus.constData());
+    const QByteArray limits = Bytes(QStringLiteral("/proc/%1/limits").arg(running.Pid()));
+    static const QRegularExpression noCore(QStringLiteral("Max core file size\\s+0\\s+0\\s"));
+    QVERIFY2(noCore.match(QString::fromLatin1(limits)).hasMatch(), limits.constData());
 
     // A second start on the same folder is refused; the running one can be reached.
     HallLock second(folder.LockFilePath());
