@@ -124,10 +124,15 @@ void TestCrashState::killedEveningsLoseNothing() {
                                                     .arg(rounds).arg(WTERMSIG(child.Status()))));
         const QList<QByteArray> lines = child.Kill();
 
-        // The child's evening, as far as it got.
+        // The child's evening, as far as it got. Once a write of the state file has failed
+        // (the file outgrew the limit), the file on disk is the last one written, which may
+        // be many steps old: its tables are then not checked against the evening, only
+        // that no record is lost or written twice.
+        bool stale = false;
         for (const QByteArray& raw : lines) {
             const QStringList w = QString::fromUtf8(raw).split(QLatin1Char(' '));
             if (w.size() < 3) continue;
+            stale = stale || w.size() > 3;
             const int n = w[1].toInt();
             Known& t = tables[n];
             if (w[0] == QStringLiteral("opening")) {
@@ -179,7 +184,7 @@ void TestCrashState::killedEveningsLoseNothing() {
             Known& t = tables[n];
             const TableState& now = board.Table(n);
             const QString where = QStringLiteral("round %1, table %2").arg(rounds).arg(n);
-            switch (t.State) {
+            switch (stale ? Known::MaybeOpen : t.State) {
                 case Known::Idle:
                     QVERIFY2(!now.IsInUse(), qPrintable(where + QStringLiteral(": settled, offered again")));
                     break;
@@ -188,7 +193,7 @@ void TestCrashState::killedEveningsLoseNothing() {
                     QCOMPARE(now.OpenTime, t.OpenTime);
                     break;
                 case Known::MaybeOpen:
-                    if (now.IsInUse()) QCOMPARE(now.OpenTime, t.OpenTime);
+                    if (now.IsInUse() && !stale) QCOMPARE(now.OpenTime, t.OpenTime);
                     break;
                 case Known::Settling:
                     QVERIFY2(now.IsInUse() != tokens.contains(t.Token),
