@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
     board.SetStateFile(&state);
     LoginStatus login;
     // Records not yet in their day file are kept in the state file, and nowhere else, so
-    // that none can be written twice: no fallback file.
-    DayLog log(folder, clock, QString());
-    log.SetStateFile(&state);
+    // that none can be written twice.
+    DayLog log(folder, clock, state);
 
     const Services services(folder, clock, settings, board, login, prompter, log, &state);
 

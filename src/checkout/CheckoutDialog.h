@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "DayLog.h"
 #include "Services.h"
 
 class QLabel;
@@ -29,8 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                               const QString& fallbackPath);
+    void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 
