@@ -34,7 +34,7 @@ DayLog::DayLog(ProgramFolder folder, const Clock& clock, StateFile& state)
 AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QString& tableNumber,
                                           const QString& openTime, const QString& amountReceived,
                                           const QString& amountDue, int settledTable,
-                                          const std::function<void()>& settled) {
+                                          const std::function<void()>& settled, StateFile::Change* alongside) {
     const QDateTime finish = clock_.Now();
     AppendResult result;
     result.RecordText =
@@ -44,8 +44,15 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
     change.RemoveTable = std::max(0, settledTable);
     change.Appends << KeptAppend{kRecordKind, 0, kLogFolderName + QLatin1Char('/') + FileNameFor(finish.date()),
                                  KeptAppend::kNotYet, Gbk::Encode(result.RecordText)};
+    if (alongside) {
+        change.Appends += alongside->Appends;
+        for (auto it = alongside->Notes.cbegin(); it != alongside->Notes.cend(); ++it)
+            change.Notes.insert(it.key(), it.value());
+    }
     state_.Keep(change);
     const qint64 seq = change.Appends.first().Seq;
+    if (alongside)
+        for (qsizetype i = 0; i < alongside->Appends.size(); ++i) alongside->Appends[i] = change.Appends[i + 1];
     if (settled) settled();
     state_.WriteKept(&result.Error);
     bool waits = false;

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "ProgramFolder.h"
+#include "StateFile.h"
 
 class Clock;
-class StateFile;
 
 struct AppendResult {
     bool Written = false;  // this record (and every record kept before it) is in the day file
@@ -34,11 +34,14 @@ public:
     // Reads the clock once: its date names the file, its time of day is the finish time.
     // settledTable (1..10, or 0): the table whose checkout this is, taken out of the state
     // file by the same write that keeps the record there. settled runs once the record is
-    // kept and before it is appended (the board resets the table).
+    // kept and before it is appended (the board resets the table). alongside: more appends
+    // (another file's line for the same checkout) and notes kept by the same write, after
+    // the record; their Seq and Offset are written back into it.
     AppendResult AppendCheckoutRecord(const QString& operatorName, const QString& tableNumber,
                                       const QString& openTime, const QString& amountReceived,
                                       const QString& amountDue, int settledTable = 0,
-                                      const std::function<void()>& settled = {});
+                                      const std::function<void()>& settled = {},
+                                      StateFile::Change* alongside = nullptr);
 
     // Records built but not yet in a day file, oldest first.
     int PendingCount() const;
