@@ -3,7 +3,9 @@
 // "failed". Kinds:
 //   settings    rewrites one value of an existing settings file
 //   first-run   creates the settings file of the first start
-//   daylog      appends a checkout record to the day file of 2024-3-7 (made when missing)
+//   checkout    settles table 3 (in use in the state file): its record is kept and its
+//               table taken out in one replacement, then appended to the day file of
+//               2024-3-7 (made when missing)
 //   state       adds a table in use to the state file (made when missing)
 //
 // Usage: save_once <kind> <program folder>
@@ -29,13 +31,14 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(kind, "first-run") == 0) {
         SettingsFile settings(folder);
         saved = settings.EnsureSettingsFile(KillRounds::kInitialPassword);
-    } else if (std::strcmp(kind, "daylog") == 0) {
+    } else if (std::strcmp(kind, "checkout") == 0) {
         ManualClock clock;  // 2024-3-7
         StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
         DayLog log(folder, clock, state);
         using namespace KillRounds;
-        saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
-                    .Written;
+        saved = state.State().Tables.size() == 1 &&
+                log.AppendCheckoutRecord(kOperator, TableNumber(2), kOpenTime, Received(1), kDue, 3).Written;
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());
