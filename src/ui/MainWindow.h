@@ -18,6 +18,7 @@ class QPushButton;
 class QStatusBar;
 class QGroupBox;
 class CheckoutDialog;
+class UnwrittenBanner;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -60,6 +61,10 @@ private:
     void openCheckout(int n);
     BoardSizes boardSizes() const;
     void placeStatusBar();
+    // Records in no file: tried again (both files) after every change, and shown at the
+    // top of the window until they are written somewhere.
+    void retryUnwritten();
+    void showUnwritten();
 
     Services services_;
     LoginHandlers handlers_;
@@ -68,6 +73,8 @@ private:
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    UnwrittenBanner* unwritten_ = nullptr;
+    bool retryQueued_ = false;
     struct Panel {
         QLabel* Picture = nullptr;
         QLabel* Price = nullptr;
