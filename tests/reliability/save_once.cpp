@@ -7,6 +7,8 @@
 //               table taken out in one replacement, then appended to the day file of
 //               2024-3-7 (made when missing)
 //   state       adds a table in use to the state file (made when missing)
+//   start       a start's reading of the state file and writing of what it kept, as the
+//               program does before its first window (the repair of a damaged file too)
 //
 // Usage: save_once <kind> <program folder>
 
@@ -39,6 +41,12 @@ int main(int argc, char** argv) {
         using namespace KillRounds;
         saved = state.State().Tables.size() == 1 &&
                 log.AppendCheckoutRecord(kOperator, TableNumber(2), kOpenTime, Received(1), kDue, 3).Written;
+    } else if (std::strcmp(kind, "start") == 0) {
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        const StateFile::Loaded loaded = state.Load(clock.Now());
+        QString error;
+        saved = loaded.RepairError.isEmpty() && state.WriteKept(&error);
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());
