@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QFile>
+
 #include "Clock.h"
 #include "DayLog.h"
 #include "KillRounds.h"
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
         const StateFile::Loaded loaded = state.Load(clock.Now());
         QString error;
         saved = loaded.RepairError.isEmpty() && state.WriteKept(&error);
+        // What the start read and wrote, for the test that counts it.
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (io.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", io.readAll().constData());
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());
