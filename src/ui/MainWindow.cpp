@@ -23,14 +23,14 @@
 #include "AdminSettingsDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
-#include "Centring.h"
 #include "CashierPasswordDialog.h"
+#include "Centring.h"
 #include "CheckoutDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
-#include "RegularFile.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "StartRecovery.h"
@@ -38,7 +38,6 @@
 #include "TableBoard.h"
 #include "UnwrittenBanner.h"
 #include "WindowTable.h"
-
 
 namespace {
 

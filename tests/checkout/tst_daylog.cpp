@@ -210,10 +210,12 @@ void TstDayLog::recordStartsOnItsOwnLine_data() {
     QTest::newRow("a note without a line end") << r + "note" << r + "note\r\n" + r;
     QTest::newRow("a note with its line end") << r + "note\r\n" << r + "note\r\n" + r;
     QTest::newRow("the first bytes of a record") << r + r.left(100) << r + r.left(100) + "\r\n" + r;
-    QTest::newRow("the record's start inside a line") << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
+    QTest::newRow("the record's start inside a line")
+        << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
     QByteArray other = r;
     other.replace(kColon + "50", kColon + "70");
-    QTest::newRow("another record cut short") << other.left(other.size() - 3) << other.left(other.size() - 3) + "\r\n" + r;
+    QTest::newRow("another record cut short")
+        << other.left(other.size() - 3) << other.left(other.size() - 3) + "\r\n" + r;
 }
 
 void TstDayLog::recordStartsOnItsOwnLine() {
@@ -240,7 +242,8 @@ void TstDayLog::dayFileLockedElsewhere() {
     StateFile state(folder.Folder().StateFilePath());
     DayLog log(folder.Folder(), clock, state);
     const QString path = DayFile(folder, "2024-3-7.txt");
-    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int other =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(other >= 0);
     QCOMPARE(::flock(other, LOCK_EX), 0);
     const AppendResult r = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
