@@ -80,6 +80,13 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     QVERIFY(
         text->toPlainText().contains(QStringLiteral("2024-3-7.txt\n=====================结账")));
     QVERIFY(text->toPlainText().contains(QStringLiteral("接收金额：50")));
+    // Asked for, the window as the operator sees it then (QINVAR_WHEREABOUTS_PICTURE).
+    if (const QString picture = qEnvironmentVariable("QINVAR_WHEREABOUTS_PICTURE"); !picture.isEmpty()) {
+        limit.Clear();
+        QTest::qWait(300);
+        QVERIFY(window.grab().save(picture));
+        limit.Set(0);
+    }
     hall.Board.OpenTable(5);  // a change while the limit holds: tried again, still nowhere
     QCoreApplication::processEvents();
     QVERIFY(banner->isVisible());
