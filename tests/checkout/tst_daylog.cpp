@@ -15,6 +15,7 @@
 
 #include "Clock.h"
 #include "DayLog.h"
+#include "Gbk.h"
 #include "StateFile.h"
 #include "TestFolder.h"
 
@@ -70,6 +71,7 @@ private slots:
     void shortWriteLeavesNoFragment();
     void shutdownLeavesRecordsInTheStateFile();
     void shutdownWithNothingKept();
+    void pilingRecordsAreCountedForTheOperator();
     void shutdownWhenTheStateFileFailsToo();
 };
 
@@ -364,6 +366,32 @@ void TstDayLog::shutdownLeavesRecordsInTheStateFile() {
         QCOMPARE(kept.Bytes, WorkedExample());
     }
     QVERIFY(!QFileInfo::exists(folder.Path() + "/fallback.txt"));
+}
+
+void TstDayLog::pilingRecordsAreCountedForTheOperator() {
+    // Records that pile up in the state file are counted for the operator, with the most
+    // it keeps and the folder to look at, from the hundredth on.
+    TestFolder folder(true, false);
+    QFile blocker(folder.Folder().LogFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
+    StateFile::Change many;
+    for (int i = 0; i < StateFile::kKeptWarning - 1; ++i)
+        many.Appends << KeptAppend{
+            "record", 0, QStringLiteral("日志/2024-3-7.txt"), 0,
+            Gbk::Encode(DayLog::BuildRecord("张三", "3", "14:05:12", "16:47:30", QString::number(i),
+                                            "30"))};
+    QVERIFY(state.Keep(many));
+    QCOMPARE(log.PileUpWarning(), QString());
+    QVERIFY(!log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
+    const QString warning = log.PileUpWarning();
+    QVERIFY2(warning.contains(QString::number(StateFile::kKeptWarning)) &&
+                 warning.contains(QString::number(StateFile::kMaxKept)) &&
+                 warning.contains(QDir::toNativeSeparators(folder.Folder().LogFolder())),
+             qPrintable(warning));
 }
 
 void TstDayLog::shutdownWithNothingKept() {
