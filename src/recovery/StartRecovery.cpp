@@ -71,20 +71,23 @@ void StartRecovery::Run() {
                       "其中%1条也无法保存到球桌状态文件（%2），没有保存在任何文件中，请立即抄录")
                       .arg(nowhere.size())
                       .arg(state_.LastError());
-        // The oldest few: the rest are in the state file, and the count says how many.
-        constexpr int kShown = 20;
+        // The oldest few, so that the message fits the screen: the rest are where they are,
+        // and the count says how many.
+        constexpr int kShown = 3;
         QStringList records = log_.PendingRecords();
         const qsizetype more = records.size() - kShown;
         if (more > 0) records.resize(kShown);
         QString shown = records.join(QStringLiteral("\n"))
-                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (more > 0) shown += QStringLiteral("……另有%1条未列出。").arg(more);
-        const QString warning = log_.PileUpWarning();
-        prompter_.ShowMessage(
-            QStringLiteral("上次未写入日志文件的%1条结账记录仍然无法写入，%2：\n\n%3%4")
-                .arg(log_.PendingCount())
-                .arg(where)
-                .arg(shown, warning.isEmpty() ? QString() : QStringLiteral("\n\n") + warning),
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            .trimmed();
+        if (more > 0) shown += QStringLiteral("\n……另有%1条未列出。").arg(more);
+        QString text = QStringLiteral("上次未写入日志文件的%1条结账记录仍然无法写入，%2。")
+                           .arg(log_.PendingCount())
+                           .arg(where);
+        if (const QString warning = log_.PileUpWarning(); !warning.isEmpty())
+            text += QStringLiteral("\n\n") + warning;
+        text += (more > 0 ? QStringLiteral("\n\n最早的%1条：\n\n").arg(kShown) : QStringLiteral("\n\n")) + shown;
+        prompter_.ShowMessage(text,
             QStringLiteral("日志写入失败"));
     }
 
