@@ -85,6 +85,8 @@ int DayLog::PendingCount() const {
     return count;
 }
 
+bool DayLog::AnyPending() const { return state_.UnwrittenCount() > 0; }
+
 QStringList DayLog::PendingRecords() const { return texts(false); }
 
 QStringList DayLog::RecordsInNoFile() const { return texts(true); }

@@ -45,6 +45,8 @@ public:
 
     // Records built but not yet in a day file, oldest first.
     int PendingCount() const;
+    // Whether anything kept waits for its file (a record, or another module's line): cheap.
+    bool AnyPending() const;
     // The kept records' texts, each under its day file's name, oldest first.
     QStringList PendingRecords() const;
     // Those the state file on disk does not hold either: in no file at all.

@@ -649,11 +649,8 @@ qint64 StateFile::nextSeq() const {
     return next;
 }
 
-qint64 StateFile::lengthOf(const KeptAppend& append) const {
-    auto waits = [&append](const KeptAppend& a) { return a.Target == append.Target; };
-    if (std::any_of(state_.Kept.cbegin(), state_.Kept.cend(), waits) ||
-        std::any_of(overflow_.cbegin(), overflow_.cend(), waits))
-        return KeptAppend::kNotYet;
+qint64 StateFile::lengthOf(const KeptAppend& append, const QSet<QString>& waiting) const {
+    if (waiting.contains(append.Target)) return KeptAppend::kNotYet;
     const qint64 length = TargetFile::LengthOf(Folder() + QLatin1Char('/') + append.Target);
     return length >= 0 ? length : KeptAppend::kNotYet;
 }
@@ -666,10 +663,16 @@ bool StateFile::Keep(Change& change) {
         state_.Notes.insert(it.key(), it.value());
     qint64 keptBytes = 0;
     for (const KeptAppend& a : state_.Kept) keptBytes += a.Bytes.size();
+    // The targets with an earlier append still waiting: a later one's place follows it.
+    QSet<QString> waiting;
+    for (const KeptAppend& a : state_.Kept) waiting.insert(a.Target);
+    for (const KeptAppend& a : overflow_) waiting.insert(a.Target);
+    qint64 seq = nextSeq();
     bool fits = true;
     for (KeptAppend& given : change.Appends) {
-        given.Seq = nextSeq();
-        given.Offset = lengthOf(given);
+        given.Seq = seq++;
+        given.Offset = lengthOf(given, waiting);
+        waiting.insert(given.Target);
         const KeptAppend& a = given;
         // Past the most the file holds, an append waits in memory only, and so does every
         // later one, in order.

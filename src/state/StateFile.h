@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -114,7 +115,7 @@ private:
     bool replace();
     QString keptFullError() const;
     qint64 nextSeq() const;
-    qint64 lengthOf(const KeptAppend& append) const;
+    qint64 lengthOf(const KeptAppend& append, const QSet<QString>& waiting) const;
 
     QString path_;
     HallState state_;

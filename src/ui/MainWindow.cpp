@@ -200,7 +200,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     unwritten_ = new UnwrittenBanner(this);
     // Queued: a change may come in the middle of a checkout's own write.
     connect(services_.Board, &TableBoard::TableChanged, this, [this] {
-        if (retryQueued_ || services_.Log->PendingCount() == 0) return;
+        if (retryQueued_ || !services_.Log->AnyPending()) return;
         retryQueued_ = true;
         QMetaObject::invokeMethod(this, &MainWindow::retryUnwritten, Qt::QueuedConnection);
     });
@@ -361,7 +361,7 @@ void MainWindow::MainWindowResized() {
 
 void MainWindow::retryUnwritten() {
     retryQueued_ = false;
-    if (services_.Log->PendingCount() > 0) services_.Log->RetryPending();
+    if (services_.Log->AnyPending()) services_.Log->RetryPending();
     showUnwritten();
 }
 

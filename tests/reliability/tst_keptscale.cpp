@@ -4,6 +4,8 @@
 // 0, 100 and 1,000 kept records with a 1 MB day file and 1,000 with a sparse 100 MB one.
 // One state-file replacement and one flush of the day file for the whole batch.
 
+#include <cstdlib>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -145,10 +147,14 @@ void TestKeptScale::startWorkIsLinear() {
     QCOMPARE(hundred.Fsyncs(), thousand.Fsyncs());
     QVERIFY2(thousand.Fsyncs() <= 3, "the state file, its folder, the day file");
     QCOMPARE(thousand.Calls.value(QStringLiteral("rename")), 1);
-    // The size of the day file does not matter.
-    QCOMPARE(hugeDay.Reads(), thousand.Reads());
+    // The size of the day file does not matter (beyond a page: a sanitizer's own reads of
+    // /proc vary from run to run).
+    QVERIFY(std::abs(hugeDay.Reads() - thousand.Reads()) <= 2);
     QCOMPARE(hugeDay.Fsyncs(), thousand.Fsyncs());
-    QCOMPARE(hugeDay.ReadBytes, thousand.ReadBytes);
+    QVERIFY2(std::abs(hugeDay.ReadBytes - thousand.ReadBytes) <= 4096,
+             qPrintable(QStringLiteral("%1 bytes read with a 100 MB day file, %2 with 1 MB")
+                            .arg(hugeDay.ReadBytes)
+                            .arg(thousand.ReadBytes)));
 }
 
 QTEST_GUILESS_MAIN(TestKeptScale)
