@@ -133,8 +133,8 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
 
     // A second start on the same folder is refused; the running one can be reached.
     HallLock second(folder.LockFilePath());
-    QVERIFY(!second.Acquire());
-    QVERIFY(second.AskToRaise());
+    QCOMPARE(second.Acquire(), HallLock::Start::Running);
+    QVERIFY(second.Raised());
 
     int status = -1;
     if (end == QStringLiteral("display")) {
@@ -154,7 +154,7 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     QCOMPARE(Bytes(dayFile), Gbk::Encode(record));
     // The lock went with the program.
     HallLock next(folder.LockFilePath());
-    QVERIFY(next.Acquire());
+    QCOMPARE(next.Acquire(), HallLock::Start::Held);
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)

@@ -482,13 +482,13 @@ void TstSettingsFile::ExistingFileIsLeftAlone() {
 }
 
 void TstSettingsFile::HeldFolderFailsTheWriteInTime() {
-    // Another copy of the program that hangs inside a write holds the set folder: this one
+    // Another copy of the program that hangs inside a write holds the saves' lock: this one
     // gives up after a few seconds, reports failure and leaves the file as it was.
     TestFolder hall;
     hall.WriteSettingsBytes("[Master]\r\nPsw=98#100#102\r\n");
     const QByteArray before = hall.SettingsBytes();
-    const int held = ::open(QFile::encodeName(hall.Folder().SettingsFolder()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int held = ::open(QFile::encodeName(hall.Folder().SettingsLockPath()).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     SettingsFile settings(hall.Folder());
