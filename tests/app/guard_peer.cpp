@@ -2,7 +2,7 @@
 // copy of the program or a stranger does, with its outcome printed on one line.
 //   hold <lock file>     takes the hall lock and answers second starts ("start held",
 //                        "listening" or "not-listening <why>", "raised" for each request)
-//   acquire <lock file>  a second start: "start <held|running|refused> <raised?> <message>"
+//   acquire <lock file>  a second start: "start <held|running|refused> <raised|-> <ms> <message>"
 //   name <lock file>     the socket name a copy of this user listens on
 //   listen <name>        binds and listens on that name, never accepts ("ready")
 //   flock <path>         holds an flock on a file or folder ("ready")
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 #include <cstring>
@@ -76,11 +77,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "acquire") {
         HallLock lock(arg);
+        QElapsedTimer took;
+        took.start();
         const HallLock::Start start = lock.Acquire();
-        Say(QStringLiteral("start %1 %2 %3")
-                .arg(QLatin1String(StartName(start)),
-                     lock.Raised() ? QStringLiteral("raised") : QStringLiteral("-"),
-                     lock.Message()));
+        const qint64 ms = took.elapsed();
+        Say(QStringLiteral("start ") + QLatin1String(StartName(start)) +
+            (lock.Raised() ? QStringLiteral(" raised ") : QStringLiteral(" - ")) +
+            QString::number(ms) + QLatin1Char(' ') + lock.Message());
         return 0;
     }
     if (mode == "name") {

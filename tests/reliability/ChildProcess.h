@@ -108,6 +108,21 @@ public:
         }
     }
 
+    // The first line the child printed that starts with prefix, waiting up to timeoutMs
+    // for it; empty when it closed its output or the time passed first.
+    QByteArray WaitForLineStarting(const QByteArray& prefix, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            for (const QByteArray& line : buffer_.split('\n').mid(0, buffer_.count('\n')))
+                if (line.startsWith(prefix)) return line;
+            const int left = int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+            pollfd p{out_, POLLIN, 0};
+            if (left == 0 || ::poll(&p, 1, left) <= 0) return QByteArray();
+            if (!readSome()) return QByteArray();
+        }
+    }
+
     // The child's wait status once it has ended by itself, -1 while it runs.
     int Status() {
         if (pid_ > 0) {
