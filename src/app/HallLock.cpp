@@ -31,7 +31,8 @@ const QString kRunning =
     QStringLiteral("台球计费系统已经在运行，同一个数据文件夹不能同时运行两份：\n%1\n\n%2");
 const QString kRaised = QStringLiteral("已把正在运行的窗口调到最前面。");
 const QString kNoAnswer = QStringLiteral("无法联系正在运行的程序，请在任务栏中找到它的窗口。");
-const QString kOtherUser = QStringLiteral("正在运行的是用户 %1 的程序，请等它退出后再启动。");
+const QString kOtherUser =
+    QStringLiteral("正在运行的是另一个用户（%1）的程序，请等它退出后再启动。");
 const QString kRefused = QStringLiteral(
     "无法使用锁文件，程序没有启动：\n%1\n\n"
     "这个锁文件保证同一个数据文件夹只运行一份程序，以免两份程序互相覆盖球桌状态。"

@@ -72,7 +72,7 @@ QString LockFile::UserName(qint64 uid) {
             found->pw_name && *found->pw_name)
             return QString::fromLocal8Bit(found->pw_name);
     }
-    return QStringLiteral("用户 %1").arg(uid);
+    return QString::number(uid);
 }
 
 bool LockFile::SharedByGroup(const QString& folder) {

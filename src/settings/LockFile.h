@@ -45,7 +45,7 @@ public:
     // when it cannot be told.
     qint64 HolderUid() const;
 
-    // The account's name for a user id ("用户 1234" when it has none).
+    // The account's name for a user id (the number when it has none).
     static QString UserName(qint64 uid);
     // Whether a folder is shared by its group on purpose: group-writable, not by all.
     static bool SharedByGroup(const QString& folder);

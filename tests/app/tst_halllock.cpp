@@ -95,7 +95,7 @@ void TestHallLock::refusedLockFiles_data() {
     QTest::newRow("the hall's own file it cannot open") << "closed"
                                                         << "没有读取权限），该文件属于用户 ";
     QTest::newRow("another account's file") << "stranger"
-                                            << "属于另一个用户（用户 61472）";
+                                            << "属于另一个用户（61472）";
 }
 
 void TestHallLock::refusedLockFiles() {
@@ -325,8 +325,7 @@ void TestHallLock::groupMembersTakeTheHallInTurn() {
 
     const Second second = SecondStart(hall, hall.Stranger());
     QCOMPARE(second.Outcome, QByteArray("running"));
-    QVERIFY2(second.Message.contains(QStringLiteral("正在运行的是用户 用户 61471 的程序")) ||
-                 second.Message.contains(QStringLiteral("用户 61471")),
+    QVERIFY2(second.Message.contains(QStringLiteral("正在运行的是另一个用户（61471）的程序")),
              qPrintable(second.Message));
     first->Kill();
     auto next = Peer(hall.Stranger(), {QStringLiteral("hold"), hall.LockPath()});
