@@ -6,6 +6,7 @@
 // instead of holding it.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,6 +146,10 @@ void TestHallLock::readOnlyLockFileStillGuards() {
     auto first = Peer(hall.Hall(), {QStringLiteral("hold"), hall.LockPath()});
     QCOMPARE(first->WaitForLineStarting("start ", kWaitMs), QByteArray("start held"));
     QCOMPARE(first->WaitForLineStarting("listening", kWaitMs), QByteArray("listening"));
+    const int probe = ::open(QFile::encodeName(hall.LockPath()).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(probe >= 0);
+    QVERIFY2(::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK, "the first copy holds the file");
+    ::close(probe);
     const Second second = SecondStart(hall, hall.Hall());
     QCOMPARE(second.Outcome, QByteArray("running"));
     QCOMPARE(second.Raised, QByteArray("raised"));
