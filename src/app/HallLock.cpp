@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "LockFile.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -138,8 +139,9 @@ bool HallLock::Listen(QString* problem) {
         if (listenFd_ >= 0) ::close(listenFd_);
         listenFd_ = -1;
         if (problem)
-            *problem = kNameTaken.arg(QString::fromLatin1(SocketName()),
-                                      QString::fromLocal8Bit(std::strerror(err)));
+            *problem = kNameTaken.arg(
+                QString::fromLatin1(SocketName()),
+                err == EADDRINUSE ? QStringLiteral("该名称已被占用") : FileErrorReason(err));
         return false;
     }
     notifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
