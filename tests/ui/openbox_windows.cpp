@@ -181,11 +181,33 @@ private slots:
                 active = QApplication::activeWindow();
                 // The window the X server finds at its centre: it, not the main window.
                 atCentre = QApplication::topLevelAt(expected->frameGeometry().center());
+                // QINVAR_SCREENSHOTS names a folder for a picture of what the operator sees.
+                const QString shots = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+                if (!shots.isEmpty())
+                    expected->screen()->grabWindow(0).save(shots + QStringLiteral("/second-start-") + front +
+                                                           QStringLiteral(".png"));
                 if (question) QTest::keyClick(question, Qt::Key_Escape);
             });
         };
         if (front == u"question") {
-            QTimer::singleShot(800, secondStart);
+            // Asked once the question is the active window, as the operator has it.
+            QTimer poll;
+            QElapsedTimer since;
+            connect(&poll, &QTimer::timeout, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box || QApplication::activeWindow() != box) return since.invalidate();
+                if (!since.isValid()) since.start();
+                if (since.elapsed() < 300) return;
+                poll.stop();
+                secondStart();
+            });
+            poll.start(50);
+            // A question that never becomes active is closed, and the test fails below.
+            QTimer::singleShot(15000, &poll, [&] {
+                if (!poll.isActive()) return;
+                poll.stop();
+                if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+            });
             hall.prompter.AskYesNo(QStringLiteral("继续吗？"), QStringLiteral("结账"));
         } else {
             QTRY_COMPARE(QApplication::activeWindow(), expected);
