@@ -187,6 +187,11 @@ bool HallLock::AskToRaise(int timeoutMs) const {
     const socklen_t length = Address(SocketName(), &address);
     bool answered = false;
     int done = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    // A full queue (a flood being worked off in rounds): tried again until the deadline.
+    while (done != 0 && errno == EAGAIN && !deadline.hasExpired()) {
+        ::usleep(20000);
+        done = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    }
     if (done != 0 && errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline)) {
         int err = 0;
         socklen_t size = sizeof err;
