@@ -97,6 +97,7 @@ void TestHallLock::refusedLockFiles_data() {
                                                         << "没有读取权限），该文件属于用户 ";
     QTest::newRow("another account's file") << "stranger"
                                             << "属于另一个用户（61472）";
+    QTest::newRow("none, in a folder it cannot write") << "read-only folder" << "无法创建";
 }
 
 void TestHallLock::refusedLockFiles() {
@@ -122,6 +123,17 @@ void TestHallLock::refusedLockFiles() {
         hall.Give(hall.LockPath(), kind == u"closed" ? 0000 : 0644);
         if (kind == u"stranger")
             QCOMPARE(::chown(lock.constData(), UserHall::kStrangerUid, UserHall::kGroup), 0);
+    }
+    if (kind == u"read-only folder") {
+        hall.Give(hall.Path(), 0500);
+        const Second second = SecondStart(hall, hall.Hall());
+        hall.Give(hall.Path(), 0700);
+        QCOMPARE(second.Outcome, QByteArray("refused"));
+        QVERIFY2(second.Message.contains(hall.LockPath()) && second.Message.contains(says) &&
+                     second.Message.contains(QStringLiteral("是否可写")),
+                 qPrintable(second.Message));
+        QVERIFY(!QFileInfo::exists(hall.LockPath()));
+        return;
     }
     struct stat before {};
     QCOMPARE(::lstat(lock.constData(), &before), 0);
