@@ -568,6 +568,12 @@ void StateFile::SetNote(const QByteArray& name, const QByteArray& value) {
 }
 
 bool StateFile::replace() {
+    QString refused;
+    if (writeCheck_ && !writeCheck_(&refused)) {
+        current_ = false;
+        lastError_ = refused;
+        return false;
+    }
     // Appends that waited in memory only go into the file as soon as it has room again.
     if (!overflow_.isEmpty()) {
         qint64 keptBytes = 0;
