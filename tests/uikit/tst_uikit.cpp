@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "AppIcon.h"
+#include "ClearRow.h"
 #include "Fonts.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
@@ -85,6 +86,51 @@ private slots:
         auto* fixed = root.findChild<QLabel*>(QStringLiteral("Label9"));
         QVERIFY(fixed->width() >= fixed->sizeHint().width());
         QCOMPARE(fixed->pos(), QPoint(0, 87));
+    }
+
+    // A figure and its unit in a frame: the unit stays at its laid-out place until the
+    // figure grows into it, then stands just past it, and goes back when the figure
+    // shrinks. The row is looked at again only when a width has changed, so a control
+    // moved by anything else stays where it was put while the widths hold.
+    void ClearRowMovesTheRowOnlyWhenAWidthChanged_data() {
+        QTest::addColumn<QString>("builtText");  // the figure's text when built
+        QTest::addColumn<QStringList>("texts");  // set one after the other, Keep() after each
+        QTest::addColumn<QList<int>>("unitX");   // the unit's x after each
+        const int pushed = -1;                   // just past the figure
+        QTest::newRow("fits") << QStringLiteral("0") << QStringList{"0", "7", "0"} << QList<int>{40, 40, 40};
+        QTest::newRow("grows and shrinks back") << QStringLiteral("0") << QStringList{"0", "1234567", "12345678", "0"}
+                                                << QList<int>{40, pushed, pushed, 40};
+        QTest::newRow("built too wide: the first check pushes")
+            << QStringLiteral("1234567") << QStringList{"1234567"} << QList<int>{pushed};
+    }
+    void ClearRowMovesTheRowOnlyWhenAWidthChanged() {
+        QFETCH(QString, builtText);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, unitX);
+        const std::array<ControlSpec, 3> table = {{
+            {"Frame1", ControlKind::Frame, QStringLiteral("1号桌"), 0, 0, 3000, 900, nullptr},
+            {"Label4", ControlKind::AutoLabel, builtText, 150, 300, 90, 180, "Frame1"},
+            {"Label5", ControlKind::Label, QStringLiteral("时"), 600, 300, 180, 180, "Frame1"},
+        }};
+        QWidget root;
+        root.setObjectName(QStringLiteral("Form1"));
+        const auto built = BuildControls(&root, table);
+        auto* figure = qobject_cast<QLabel*>(built.value(QStringLiteral("Label4")));
+        QWidget* unit = built.value(QStringLiteral("Label5"));
+        ClearRow row{figure, unit};
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            SetLabelText(figure, texts[i]);
+            row.Keep();
+            const int want = unitX[i] < 0 ? figure->geometry().right() + 1 + 4 : unitX[i];
+            QVERIFY2(want > figure->geometry().right(), "the unit clear of the figure");
+            QCOMPARE(unit->x(), want);
+        }
+        // Same widths: nothing is walked or moved.
+        unit->move(unit->x() + 30, unit->y());
+        const int placed = unit->x();
+        SetLabelText(figure, texts.last());
+        row.Keep();
+        QCOMPARE(unit->x(), placed);
     }
 
     void PicturesTakeTheirPicturesSize() {
