@@ -57,7 +57,7 @@ echo "测量中：每分钟计时的处理器时间……" >&2
 # the difference between 1100 and 100 ticks, per tick.
 if command -v valgrind >/dev/null 2>&1; then
   instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 |
+    valgrind --tool=callgrind --child-silent-after-fork=yes --callgrind-out-file=/dev/null "$@" 2>&1 |
       grep -o 'Collected : [0-9]*' | grep -o '[0-9]*$' | awk '{ s += $1 } END { print s }'
   }
   for who in program bare; do
