@@ -47,6 +47,4 @@ QFont SongTi(double pointSize, bool bold) {
     return font;
 }
 
-void InstallDefaultFont() {
-    QApplication::setFont(SongTi(9));
-}
+void InstallDefaultFont() { QApplication::setFont(SongTi(9)); }
