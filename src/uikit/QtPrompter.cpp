@@ -94,6 +94,29 @@ bool QtPrompter::AskYesNo(const QString& text, const QString& title) {
     return box.clickedButton() == yes;
 }
 
+Prompter::Answer QtPrompter::AskCarefully(const QString& text, const QString& title,
+                                          Answer enterGives) {
+    QWidget* owner = Owner();
+    const FocusReturn focusReturn(owner);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("QtPrompterCarefulQuestion"));
+    box.setWindowIcon(AppIcon());
+    QPushButton* yes = box.addButton(kYes, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(kNo, QMessageBox::NoRole);
+    // Escape and the close box press this hidden button, so they are told apart from No
+    // (a box would otherwise take its No button for them).
+    QPushButton* closed = box.addButton(QString(), QMessageBox::ActionRole);
+    closed->hide();
+    box.setEscapeButton(closed);
+    QPushButton* enter = enterGives == Answer::Yes ? yes : no;
+    box.setDefaultButton(enter);
+    MakeRoomForTitle(box, title);
+    box.exec();
+    if (box.clickedButton() == yes) return Answer::Yes;
+    if (box.clickedButton() == no) return Answer::No;
+    return Answer::Closed;
+}
+
 QString QtPrompter::AskPassword(const QString& prompt, const QString& title) {
     QWidget* owner = Owner();
     const FocusReturn focusReturn(owner);
