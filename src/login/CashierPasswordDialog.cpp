@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "LoginStatus.h"
+#include "DialogKeys.h"
 #include "PasswordFrame.h"
 #include "SettingsFile.h"
 #include "WindowTable.h"
@@ -60,6 +61,7 @@ CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* 
 
 void CashierPasswordDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
+    if (PressFocusedButton(this, event)) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
+#include "TextLabel.h"
 #include "WindowTable.h"
 
 
@@ -174,12 +177,21 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         panel.PriceRow = {panel.Price, label("Label10")};
         panel.TimeRow = {panel.Hours, label("Label5"), panel.Minutes, label("Label7")};
         panel.Picture->setProperty(kTableProperty, n);
-        panel.Picture->installEventFilter(this);
+        if (auto* picture = qobject_cast<TextLabel*>(panel.Picture)) {
+            picture->SetClickable(true);
+            connect(picture, &TextLabel::Clicked, this, [this, n] { click_.ClickTable(n); });
+        }
         SetPicture(panel.Picture, BuiltInIdlePicture());
         panel.Picture->setAccessibleName(PictureName(n, false));
     }
     command_[4]->hide();
     command_[5]->hide();
+    // The pictures follow the button row in Tab order, table 1 to 10.
+    QWidget* previous = command_[5];
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        QWidget::setTabOrder(previous, panels_[n].Picture);
+        previous = panels_[n].Picture;
+    }
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -282,18 +294,23 @@ void MainWindow::showPicture(int n, bool inUse) {
     panel.Picture->setAccessibleName(PictureName(n, inUse));
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* picture = qobject_cast<QLabel*>(watched);
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (picture && mouse->button() == Qt::LeftButton &&
-            picture->rect().contains(mouse->position().toPoint())) {
-            const int n = picture->property(kTableProperty).toInt();
-            if (n >= 1) click_.ClickTable(n);
-            return true;
-        }
+int MainWindow::TableForKey(int key) {
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) return key - Qt::Key_0;
+    if (key == Qt::Key_0) return 10;
+    return 0;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Keys 1 to 9 and 0 click tables 1 to 10, here only and never while an entry field
+    // would take the digit.
+    const int n = TableForKey(event->key());
+    if (n > 0 && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        !qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        event->accept();
+        click_.ClickTable(n);
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::openCheckout(int n) {

@@ -37,6 +37,8 @@ public:
     void BringToFront();
 
     void MainWindowResized();
+    // The table a key of the board clicks (1..9, 0 for 10), 0 for any other key.
+    static int TableForKey(int key);
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
@@ -51,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showLoginState();
