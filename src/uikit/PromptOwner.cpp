@@ -40,6 +40,9 @@ bool PromptOwner::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::Show || type == QEvent::WindowActivate) && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (CanOwn(widget)) latest_ = widget;
+        // A window shown for the operator meanwhile (a checkout the question opened) takes
+        // over; an activation the window manager hands around does not.
+        if (CanOwn(widget) && type == QEvent::Show) returning_ = nullptr;
     }
     return false;
 }

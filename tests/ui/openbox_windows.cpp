@@ -13,7 +13,13 @@
 #include <functional>
 #include <memory>
 
+#include <QAccessible>
+#include <QInputDialog>
+#include <QProcess>
+
 #include "AboutBox.h"
+#include "StartRecovery.h"
+#include "StateFile.h"
 #include "Fonts.h"
 #include "Gbk.h"
 #include "MainWindow.h"
@@ -47,6 +53,43 @@ struct Hall : TestHall {
     Services Real{Dir.Folder(), Clock, Settings, Board, Login, prompter, Log};
     std::unique_ptr<MainWindow> window;
 };
+
+// What the window manager was told of a window's size: min and max of WM_NORMAL_HINTS.
+QString SizeHints(const QWidget* window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->windowHandle()->winId()),
+                 QStringLiteral("WM_NORMAL_HINTS")});
+    if (!xprop.waitForFinished(5000)) return QString();
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+// Acts on each modal prompt as it comes on screen, one step per prompt, from the event
+// loop (a prompt's own loop cannot return while a step is still running).
+struct PromptSteps {
+    explicit PromptSteps(QList<std::function<void(QWidget*)>> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || (last_ && last_ == modal) || next_ >= steps_.size()) return;
+            if (!modal->windowHandle() || !modal->windowHandle()->isExposed()) return;
+            last_ = modal;
+            steps_[next_++](modal);
+        });
+        timer.start(150);
+    }
+    qsizetype Done() const { return next_; }
+    QTimer timer;
+
+private:
+    QList<std::function<void(QWidget*)>> steps_;
+    qsizetype next_ = 0;
+    QPointer<QWidget> last_;
+};
+
+void ClickButton(QWidget* box, const QString& text) {
+    for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+        if (b->text() == text) b->click();
+}
 
 // How far the outer rectangle's centre lies from the screen's.
 int OffCentre(const QWidget* window) {
@@ -138,6 +181,147 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!hall.window->CheckoutWindow());
         QVERIFY(!hall.Board.Table(4).IsInUse());
+    }
+
+    // A stray key never discards the evening: Escape and the close box ask again, Enter
+    // on the question resumes, and after a No, Enter keeps the tables too.
+    void ResumeQuestionOnlyAnAnswerDecides() {
+        Hall hall;
+        StateFile state(hall.Dir.Folder().StateFilePath());
+        {
+            StateFile before(hall.Dir.Folder().StateFilePath());
+            before.Load(hall.Clock.Now());
+            QVERIFY(before.AddTable({3, QStringLiteral("14:05:12"), hall.Clock.Now().toMSecsSinceEpoch(),
+                                     hall.Clock.BootId(), hall.Clock.ElapsedMs()}));
+        }
+        hall.Board.SetStateFile(&state);
+        const Services withState(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board, hall.Login,
+                                 hall.prompter, hall.Log, &state);
+        MainWindow window(withState);
+        hall.prompter.SetParent(&window);
+        QStringList seen;
+        auto first = [&](QWidget* box) { seen << static_cast<QMessageBox*>(box)->text().section(QLatin1Char('\n'), 0, 0); };
+        // Escape, the close box, then 否 and Enter on the second question, then Enter.
+        PromptSteps steps({[&](QWidget* box) { first(box); QTest::keyClick(box, Qt::Key_Escape); },
+                           [&](QWidget* box) { first(box); box->close(); },
+                           [&](QWidget* box) { first(box); ClickButton(box, QStringLiteral("否")); },
+                           [&](QWidget* box) { first(box); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+                           [&](QWidget* box) { first(box); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }});
+        window.MainWindowLoaded();
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seen[3], StartRecovery::DiscardQuestion(1).section(QLatin1Char('\n'), 0, 0));
+        QVERIFY(hall.Board.Table(3).IsInUse());
+        QCOMPARE(state.State().Tables.size(), 1);
+    }
+
+    // 保存 → 是 → the failure message: it belongs to the settings dialog, which is the
+    // active window again once it is closed, not buried behind the board.
+    void SettingsDialogActiveAfterFailedSave() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QDialog* form4 = hall.window->AdminSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form4));
+        // A folder where the save's temporary copy goes: the save fails.
+        QVERIFY(QDir().mkpath(hall.Dir.Folder().SettingsFilePath() + QStringLiteral(".tmp")));
+        form4->findChild<QLineEdit*>(QStringLiteral("Text8(4)"))->setText(QStringLiteral("9"));
+        QWidget* messageOwner = nullptr;
+        QString messageTitle;
+        PromptSteps steps({[&](QWidget* box) { ClickButton(box, QStringLiteral("是")); },
+                           [&](QWidget* box) {
+                               messageOwner = box->parentWidget();
+                               messageTitle = box->windowTitle();
+                               ClickButton(box, QStringLiteral("确定"));
+                           }});
+        form4->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        QCOMPARE(messageTitle, QStringLiteral("失败"));
+        QCOMPARE(messageOwner, form4);
+        QTRY_COMPARE(QApplication::activeWindow(), form4);
+        QTest::qWait(300);
+        QCOMPARE(QApplication::activeWindow(), form4);
+    }
+
+    // Password prompts (the first start's too) cannot be stretched or maximised.
+    void PromptsHaveAFixedSize() {
+        Hall hall;
+        hall.Start();
+        QSize shown;
+        Qt::WindowFlags flags;
+        QString hints;
+        PromptSteps steps({[&](QWidget* dialog) {
+            shown = dialog->size();
+            flags = dialog->windowFlags();
+            hints = SizeHints(dialog);
+            dialog->resize(1600, 400);
+            QTest::qWait(200);
+            if (dialog->size() != shown) shown = QSize();
+            static_cast<QDialog*>(dialog)->reject();
+        }});
+        hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"), QStringLiteral("管理员登录"));
+        QVERIFY(shown.isValid());
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        if (!hints.isEmpty()) {
+            const QString size = QStringLiteral("%1 by %2").arg(shown.width()).arg(shown.height());
+            QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size) &&
+                         hints.contains(QStringLiteral("maximum size: ") + size),
+                     qPrintable(hints));
+        }
+    }
+
+    // Enter presses the focused button: 取 消 leaves the table counting, 完 成 settles it.
+    void EnterPressesTheFocusedButton() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        for (const char* name : {"Command2", "Command1"}) {
+            AnswerBoxes answers;
+            QTest::keyClick(hall.window.get(), Qt::Key_1);
+            QTRY_VERIFY(hall.window->CheckoutWindow());
+            QDialog* checkout = hall.window->CheckoutWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), checkout);
+            auto* button = checkout->findChild<QPushButton*>(QLatin1String(name));
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            QTRY_VERIFY(!hall.window->CheckoutWindow());
+            QCOMPARE(hall.Board.Table(1).IsInUse(), qstrcmp(name, "Command2") == 0);
+            QTest::qWait(200);
+        }
+    }
+
+    // The board without a mouse: keys 1-0 on the board, Tab to a picture and Space, and
+    // the picture's press action, each ask the table's question.
+    void BoardByKeyboard() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+        AnswerBoxes answers;
+        QTest::keyClick(hall.window.get(), Qt::Key_0);
+        QTRY_VERIFY(hall.Board.Table(10).IsInUse());
+        QTest::keyClick(hall.window.get(), Qt::Key_3);
+        QTRY_VERIFY(hall.Board.Table(3).IsInUse());
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+
+        QWidget* picture = hall.window->findChild<QWidget*>(QStringLiteral("Picture1(5)"));
+        QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+        QWidget* w = hall.window->findChild<QWidget*>(QStringLiteral("Command3"));
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w);
+        for (int i = 0; i < 6 && QApplication::focusWidget() != picture; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picture);
+        QTest::keyClick(picture, Qt::Key_Space);
+        QTRY_VERIFY(hall.Board.Table(5).IsInUse());
+
+        QWidget* seven = hall.window->findChild<QWidget*>(QStringLiteral("Picture1(7)"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(seven);
+        QVERIFY(face && face->actionInterface());
+        QCOMPARE(face->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(hall.Board.Table(7).IsInUse());
+        QCOMPARE(answers.titles.count(QStringLiteral("开桌")), 4);
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.
