@@ -219,6 +219,10 @@ void FitLabel(QLabel* label) {
             label->resize(label->width(), label->heightForWidth(label->width()));
         } else {
             label->adjustSize();
+            // A Song-style glyph may reach past the font's line height; never cut it.
+            const int ink = label->fontMetrics().boundingRect(label->text()).height() +
+                            label->height() - label->contentsRect().height();
+            if (ink > label->height()) label->resize(label->width(), ink);
         }
         return;
     }

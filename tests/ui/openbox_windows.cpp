@@ -55,11 +55,12 @@ struct Hall : TestHall {
 };
 
 // What the window manager was told of a window's size: min and max of WM_NORMAL_HINTS.
+// and the actions the window manager allows on it (_NET_WM_ALLOWED_ACTIONS).
 QString SizeHints(const QWidget* window) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(window->windowHandle()->winId()),
-                 QStringLiteral("WM_NORMAL_HINTS")});
+                 QStringLiteral("WM_NORMAL_HINTS"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
     if (!xprop.waitForFinished(5000)) return QString();
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
@@ -265,6 +266,8 @@ private slots:
             const QString size = QStringLiteral("%1 by %2").arg(shown.width()).arg(shown.height());
             QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size) &&
                          hints.contains(QStringLiteral("maximum size: ") + size),
+                     qPrintable(hints));
+            QVERIFY2(!hints.contains(QStringLiteral("MAXIMIZE")) && !hints.contains(QStringLiteral("RESIZE")),
                      qPrintable(hints));
         }
     }
