@@ -201,6 +201,13 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     statusBar_->addWidget(statusPanel_);
     placeStatusBar();
 
+    // A cancelled first start is offered again at a login; the prices then come from the
+    // new file at once, since there was none to start with.
+    handlers_.SetFirstStart([this] {
+        if (!FirstStart(*services_.Settings, *services_.Prompts).Run()) return;
+        services_.Board->LoadPrices(*services_.Settings);
+        for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
+    });
     connect(command_[1], &QPushButton::clicked, this, [this] { handlers_.CashierButtonClicked(); });
     connect(command_[2], &QPushButton::clicked, this, [this] { handlers_.AdministratorButtonClicked(); });
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
