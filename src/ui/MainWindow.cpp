@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QWindow>
 #include <vector>
@@ -247,13 +248,58 @@ void MainWindow::ShowCentred() {
     // Until the window manager has framed the window its outer size is not known, and the
     // rule would hold the client area, not the window, at the minimum.
     awaitingFrame_ = true;
+    if (!WorkAreaHoldsMinimum(workArea())) enterScrolling();
     CentreWithFrame(this);
     CentreAgainWhenFramed(this, [](QWidget* window) {
         auto* self = static_cast<MainWindow*>(window);
         self->awaitingFrame_ = false;
+        if (self->scroller_) self->fitWorkArea();
         self->MainWindowResized();
     });
     show();
+}
+
+bool MainWindow::WorkAreaHoldsMinimum(const QRect& area) {
+    return area.width() >= TwipsToPixels(ResizeRule::kMinOuterWidth) &&
+           area.height() >= TwipsToPixels(ResizeRule::kMinOuterHeight);
+}
+
+QRect MainWindow::workArea() const {
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
+
+// A work area smaller than the window's minimum (a small screen at a large scale): the
+// button row and the board go into a scrolling area, and the window takes the work area's
+// size, inside it, instead of hanging off the screen with its title bar out of reach.
+void MainWindow::enterScrolling() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Form1Content"));
+    const int margin = TwipsToPixels(120);
+    content->setFixedSize(board_->x() + board_->width() + margin, board_->y() + board_->height() + margin);
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child == statusBar_) continue;
+        const QRect place = child->geometry();
+        const bool hidden = child->isHidden();
+        child->setParent(content);
+        child->setGeometry(place);
+        child->setVisible(!hidden);
+    }
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("Form1Scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidget(content);
+    statusBar_->raise();
+    fitWorkArea();
+}
+
+void MainWindow::fitWorkArea() {
+    const QRect area = workArea();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(area.size().shrunkBy(frame));
+    move(area.topLeft());
 }
 
 void MainWindow::BringToFront() {
@@ -352,6 +398,11 @@ BoardSizes MainWindow::boardSizes() const {
 
 void MainWindow::MainWindowResized() {
     placeStatusBar();
+    if (scroller_) {
+        // The board scrolls inside whatever size the window has; no minimum to hold.
+        scroller_->setGeometry(0, 0, width(), height() - statusBar_->height());
+        return;
+    }
     if (awaitingFrame_ || (windowState() & Qt::WindowMinimized)) return;
     const QRect outer = frameGeometry();
     const int extraWidth = outer.width() - width();

@@ -37,6 +37,9 @@ public:
     void BringToFront();
 
     void MainWindowResized();
+    // Whether a work area holds the window at its minimum size; when it does not, the
+    // window opens at the work area's size and the board scrolls.
+    static bool WorkAreaHoldsMinimum(const QRect& area);
     // The table a key of the board clicks (1..9, 0 for 10), 0 for any other key.
     static int TableForKey(int key);
     void AboutButtonClicked();
@@ -62,6 +65,9 @@ private:
     void openCheckout(int n);
     BoardSizes boardSizes() const;
     void placeStatusBar();
+    QRect workArea() const;
+    void enterScrolling();
+    void fitWorkArea();
 
     Services services_;
     LoginHandlers handlers_;
@@ -69,6 +75,7 @@ private:
     QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    class QScrollArea* scroller_ = nullptr;  // only on a work area below the minimum
     QLabel* statusPanel_ = nullptr;
     struct Panel {
         QLabel* Picture = nullptr;

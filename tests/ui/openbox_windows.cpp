@@ -16,6 +16,8 @@
 #include <QAccessible>
 #include <QInputDialog>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "AboutBox.h"
 #include "StartRecovery.h"
@@ -325,6 +327,40 @@ private slots:
         face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(hall.Board.Table(7).IsInUse());
         QCOMPARE(answers.titles.count(QStringLiteral("开桌")), 4);
+    }
+
+    // A work area smaller than the window's minimum (1366x768 at a scale of 1.5, run by
+    // ui_openbox_small): the window opens at the work area's size, inside it, title bar
+    // on screen, and the board scrolls, so table 10 can be brought into view.
+    void SmallScreenOpensInsideTheWorkArea() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (MainWindow::WorkAreaHoldsMinimum(area)) QSKIP("the work area holds the window (ui_openbox_small runs this)");
+        Hall hall;
+        hall.Start();
+        MainWindow& window = *hall.window;
+        QTRY_VERIFY2(area.contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                    .arg(window.frameGeometry().x())
+                                    .arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width())
+                                    .arg(window.frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        QVERIFY(qAbs(window.frameGeometry().width() - area.width()) <= 2);
+        QVERIFY(qAbs(window.frameGeometry().height() - area.height()) <= 2);
+        auto* scroller = window.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+        QVERIFY(scroller);
+        QWidget* ten = window.findChild<QWidget*>(QStringLiteral("Picture1(10)"));
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
+        auto wholeInView = [&] {
+            const QRect inViewport(ten->mapTo(scroller->viewport(), QPoint(0, 0)), ten->size());
+            return scroller->viewport()->rect().contains(inViewport);
+        };
+        QVERIFY(!wholeInView());
+        scroller->ensureWidgetVisible(ten);
+        QTRY_VERIFY(wholeInView());
+        // The status bar stays in view below the board.
+        QVERIFY(window.rect().contains(window.findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry()));
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.
