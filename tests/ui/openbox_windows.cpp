@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QInputDialog>
+#include <QDir>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,6 +89,21 @@ private:
     qsizetype next_ = 0;
     QPointer<QWidget> last_;
 };
+
+// With QINVAR_SCREENSHOTS set to a folder: the screen as the operator sees it, cut to the
+// given windows with their frames, saved there (for the manual and the README).
+void Shot(const QString& name, std::initializer_list<const QWidget*> windows) {
+    const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QTest::qWait(400);
+    QRect area;
+    for (const QWidget* w : windows)
+        if (w && w->isVisible()) area = area.united(w->frameGeometry());
+    area = area.marginsAdded(QMargins(8, 8, 8, 8)) & QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(QDir(folder).filePath(name)));
+}
 
 void ClickButton(QWidget* box, const QString& text) {
     for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
@@ -205,10 +221,10 @@ private slots:
         QStringList seen;
         auto first = [&](QWidget* box) { seen << static_cast<QMessageBox*>(box)->text().section(QLatin1Char('\n'), 0, 0); };
         // Escape, the close box, then 否 and Enter on the second question, then Enter.
-        PromptSteps steps({[&](QWidget* box) { first(box); QTest::keyClick(box, Qt::Key_Escape); },
+        PromptSteps steps({[&](QWidget* box) { first(box); Shot(QStringLiteral("resume-question.png"), {box}); QTest::keyClick(box, Qt::Key_Escape); },
                            [&](QWidget* box) { first(box); box->close(); },
                            [&](QWidget* box) { first(box); ClickButton(box, QStringLiteral("否")); },
-                           [&](QWidget* box) { first(box); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+                           [&](QWidget* box) { first(box); Shot(QStringLiteral("resume-discard.png"), {box}); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
                            [&](QWidget* box) { first(box); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }});
         window.MainWindowLoaded();
         QCOMPARE(seen.size(), 5);
@@ -238,6 +254,7 @@ private slots:
                                ClickButton(box, QStringLiteral("确定"));
                            }});
         form4->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        Shot(QStringLiteral("failed-save.png"), {form4});
         QCOMPARE(messageTitle, QStringLiteral("失败"));
         QCOMPARE(messageOwner, form4);
         QTRY_COMPARE(QApplication::activeWindow(), form4);
@@ -317,6 +334,7 @@ private slots:
         for (int i = 0; i < 6 && QApplication::focusWidget() != picture; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), picture);
+        Shot(QStringLiteral("board-keyboard.png"), {hall.window.get()});
         QTest::keyClick(picture, Qt::Key_Space);
         QTRY_VERIFY(hall.Board.Table(5).IsInUse());
 
@@ -357,6 +375,7 @@ private slots:
             return scroller->viewport()->rect().contains(inViewport);
         };
         QVERIFY(!wholeInView());
+        Shot(QStringLiteral("small-screen.png"), {&window});
         scroller->ensureWidgetVisible(ten);
         QTRY_VERIFY(wholeInView());
         // The status bar stays in view below the board.
