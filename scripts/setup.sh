@@ -17,13 +17,15 @@ QINVAR_RUN_PACKAGES=(
 # What the tests need beside those (./test.sh installs both): the CJK fonts most Chinese
 # desktops also have (the texts must fit with them present), clang and libFuzzer, the
 # packaging checks, strace for the order of system calls, xprop for what the window
-# manager is told.
+# manager is told, a session bus with AT-SPI and its Python bindings for what a screen
+# reader hears.
 QINVAR_TEST_PACKAGES=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian
   strace
   x11-utils
+  dbus at-spi2-core python3-pyatspi
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 
