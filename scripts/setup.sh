@@ -25,7 +25,7 @@ QINVAR_TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian
   strace
   x11-utils
-  dbus at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 
