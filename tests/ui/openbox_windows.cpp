@@ -262,23 +262,65 @@ private slots:
         QCOMPARE(QApplication::activeWindow(), form4);
     }
 
-    // Password prompts (the first start's too) cannot be stretched or maximised.
-    void PromptsHaveAFixedSize() {
+    // Every window but the main one has a fixed size and cannot be maximised: the window
+    // manager is told so (equal minimum and maximum, no maximise or resize action), and a
+    // resize changes nothing. The password prompt serves the first start too.
+    void EveryOtherWindowHasAFixedSize_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"password", "question", "message", "Form2", "Form3", "Form4", "Form5"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void EveryOtherWindowHasAFixedSize() {
+        QFETCH(QString, window);
         Hall hall;
         hall.Start();
         QSize shown;
         Qt::WindowFlags flags;
         QString hints;
-        PromptSteps steps({[&](QWidget* dialog) {
-            shown = dialog->size();
-            flags = dialog->windowFlags();
-            hints = SizeHints(dialog);
-            dialog->resize(1600, 400);
+        auto look = [&](QWidget* w) {
+            shown = w->size();
+            flags = w->windowFlags();
+            hints = SizeHints(w);
+            w->resize(1600, 400);
             QTest::qWait(200);
-            if (dialog->size() != shown) shown = QSize();
-            static_cast<QDialog*>(dialog)->reject();
+            if (w->size() != shown) shown = QSize();
+        };
+        PromptSteps steps({[&](QWidget* prompt) {
+            look(prompt);
+            static_cast<QDialog*>(prompt)->reject();
+            if (auto* box = qobject_cast<QMessageBox*>(prompt)) box->buttons().first()->click();
         }});
-        hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"), QStringLiteral("管理员登录"));
+        if (window == QLatin1String("password"))
+            hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"), QStringLiteral("管理员登录"));
+        else if (window == QLatin1String("question"))
+            hall.prompter.AskYesNo(QStringLiteral("“3”号桌是否确定开桌？"), QStringLiteral("开桌"));
+        else if (window == QLatin1String("message"))
+            hall.prompter.ShowMessage(QStringLiteral("请先登录！"), QStringLiteral("未登录"));
+        else {
+            QDialog* dialog = nullptr;
+            if (window == QLatin1String("Form2")) {
+                hall.Login.LogInCashier(QStringLiteral("张三"));
+                hall.Board.OpenTable(1);
+                AnswerBoxes answers;
+                QTest::keyClick(hall.window.get(), Qt::Key_1);
+                QTRY_VERIFY(hall.window->CheckoutWindow());
+                dialog = hall.window->CheckoutWindow();
+            } else if (window == QLatin1String("Form3")) {
+                hall.window->AboutButtonClicked();
+                dialog = hall.window->AboutWindow();
+            } else if (window == QLatin1String("Form4")) {
+                hall.Login.LogInAdministrator();
+                hall.window->AdminSettingsButtonClicked();
+                dialog = hall.window->AdminSettingsWindow();
+            } else {
+                hall.Login.LogInCashier(QStringLiteral("张三"));
+                hall.window->CashierSettingsButtonClicked();
+                dialog = hall.window->CashierSettingsWindow();
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(300);
+            look(dialog);
+        }
         QVERIFY(shown.isValid());
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         if (!hints.isEmpty()) {
