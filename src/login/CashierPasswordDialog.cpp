@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "LoginStatus.h"
 #include "DialogKeys.h"
+#include "LoginStatus.h"
 #include "PasswordFrame.h"
 #include "SettingsFile.h"
 #include "WindowTable.h"

@@ -28,9 +28,9 @@ const QString kRetryTitle = QStringLiteral("密码错误");
 const QString kLogOutQuestion = QStringLiteral("是否确定注销？");
 const QString kLogOutTitle = QStringLiteral("注销");
 
-const QString kNoSettingsQuestion =
-    QStringLiteral("还没有设置初始密码（设置文件还不存在），所以还不能登录。\n\n现在设置初始密码吗？"
-                   "设置后，管理员和收银员张三都用它登录。");
+const QString kNoSettingsQuestion = QStringLiteral(
+    "还没有设置初始密码（设置文件还不存在），所以还不能登录。\n\n现在设置初始密码吗？"
+    "设置后，管理员和收银员张三都用它登录。");
 const QString kNoSettingsTitle = QStringLiteral("首次使用");
 constexpr int kCashierSlots = 5;
 

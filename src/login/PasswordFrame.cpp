@@ -70,7 +70,8 @@ QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(QDialog* window, con
     auto* command1 = qobject_cast<QPushButton*>(built.value(QStringLiteral("Command1")));
     auto* command2 = qobject_cast<QPushButton*>(built.value(QStringLiteral("Command2")));
     QObject::connect(text1, &QLineEdit::returnPressed, command1, [command1] { command1->click(); });
-    QObject::connect(text2, &QLineEdit::textEdited, text2, [text2] { text2->setProperty(kEditedProperty, true); });
+    QObject::connect(text2, &QLineEdit::textEdited, text2,
+                     [text2] { text2->setProperty(kEditedProperty, true); });
     QObject::connect(text2, &QLineEdit::returnPressed, command2, [command2, text2] {
         if (command2->isEnabled() && text2->property(kEditedProperty).toBool()) command2->click();
     });

@@ -6,12 +6,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTimeZone>
 #include <QStringList>
+#include <QTimeZone>
 
 #include "AtomicFile.h"
 #include "ChargeRule.h"
-
 #include "Clock.h"
 #include "DayLog.h"
 #include "Prompter.h"
@@ -77,7 +76,8 @@ void StartRecovery::Run() {
         if (ending_ && ending_()) return;
         if (answer == Answer::Yes) break;
         if (answer == Answer::Closed) continue;
-        const Answer sure = prompter_.AskCarefully(DiscardQuestion(int(tables.size())), Title(), Answer::No);
+        const Answer sure =
+            prompter_.AskCarefully(DiscardQuestion(int(tables.size())), Title(), Answer::No);
         if (ending_ && ending_()) return;
         if (sure == Answer::Yes) {
             discardTables(tables);
@@ -93,11 +93,14 @@ void StartRecovery::Run() {
 }
 
 QString StartRecovery::DiscardQuestion(int tables) {
-    return QStringLiteral("%1张球桌的计时将被丢弃，无法撤销。\n\n确定丢弃吗？选“否”回到上一个问题。").arg(tables);
+    return QStringLiteral(
+               "%1张球桌的计时将被丢弃，无法撤销。\n\n确定丢弃吗？选“否”回到上一个问题。")
+        .arg(tables);
 }
 
 QString StartRecovery::DiscardedPath(const QString& statePath, const QDateTime& now) {
-    return statePath + QStringLiteral(".已丢弃-") + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+    return statePath + QStringLiteral(".已丢弃-") +
+           now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
 }
 
 // The one place a discard of the tables happens. The tables go first to a dated file
@@ -113,8 +116,10 @@ void StartRecovery::discardTables(const QList<OpenTableEntry>& tables) {
     for (int attempt = 0; attempt < 100 && aside.isEmpty(); ++attempt) {
         const QString candidate = DiscardedPath(state_.Path(), now.addSecs(attempt));
         if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
-        if (AtomicFile::Replace(candidate, bytes, true)) aside = candidate;
-        else break;
+        if (AtomicFile::Replace(candidate, bytes, true))
+            aside = candidate;
+        else
+            break;
     }
     if (!state_.SetTables({})) {
         prompter_.ShowMessage(QStringLiteral("球桌已全部成为空闲，但球桌状态文件无法写入：%1\n"
@@ -134,7 +139,8 @@ QStringList StartRecovery::tableLines(const QList<OpenTableEntry>& tables) const
     const QDate today = clock_.Now().date();
     for (const OpenTableEntry& t : tables) {
         const qint64 elapsed = ElapsedMs(t, clock_);
-        const QDate openDay = QDateTime::fromMSecsSinceEpoch(t.WallMs, clock_.Now().timeZone()).date();
+        const QDate openDay =
+            QDateTime::fromMSecsSinceEpoch(t.WallMs, clock_.Now().timeZone()).date();
         // An opening on another day says which day.
         const QString since = openDay.isValid() && openDay != today
                                   ? openDay.toString(QStringLiteral("M月d日 ")) + t.OpenTime
@@ -148,9 +154,10 @@ QStringList StartRecovery::tableLines(const QList<OpenTableEntry>& tables) const
             const QString price = board_.Table(t.Number).UnitPrice;
             const qint64 minutes = elapsed / TableBoard::kMinuteMs;
             if (IsNumberText(price))
-                line += QStringLiteral("　到现在应付：%1元")
-                            .arg(FormatAmount(ComputeCharge(unsigned(minutes / 60), unsigned(minutes % 60),
-                                                            ReadNumber(price))));
+                line +=
+                    QStringLiteral("　到现在应付：%1元")
+                        .arg(FormatAmount(ComputeCharge(
+                            unsigned(minutes / 60), unsigned(minutes % 60), ReadNumber(price))));
             else
                 line += QStringLiteral("　（本桌没有有效的单价）");
         }
@@ -162,6 +169,7 @@ QStringList StartRecovery::tableLines(const QList<OpenTableEntry>& tables) const
 QString StartRecovery::question() const {
     return QStringLiteral("上次程序没有正常关闭，当时以下球桌仍在使用中：\n\n") +
            tableLines(state_.State().Tables).join(QStringLiteral("\n")) +
-           QStringLiteral("\n\n选“是”：这些球桌继续计时，从原来的开桌时间算起。\n"
-                          "选“否”：丢弃这些球桌的计时，所有球桌都成为空闲（还会再确认一次）。");
+           QStringLiteral(
+               "\n\n选“是”：这些球桌继续计时，从原来的开桌时间算起。\n"
+               "选“否”：丢弃这些球桌的计时，所有球桌都成为空闲（还会再确认一次）。");
 }

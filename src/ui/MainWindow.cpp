@@ -12,8 +12,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -26,13 +26,13 @@
 #include "AdminSettingsDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
-#include "Centring.h"
 #include "CashierPasswordDialog.h"
+#include "Centring.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
-#include "RegularFile.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "StartRecovery.h"
@@ -40,7 +40,6 @@
 #include "TableBoard.h"
 #include "TextLabel.h"
 #include "WindowTable.h"
-
 
 namespace {
 
@@ -276,7 +275,8 @@ void MainWindow::enterScrolling() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("Form1Content"));
     const int margin = TwipsToPixels(120);
-    content->setFixedSize(board_->x() + board_->width() + margin, board_->y() + board_->height() + margin);
+    content->setFixedSize(board_->x() + board_->width() + margin,
+                          board_->y() + board_->height() + margin);
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child->isWindow() || child == statusBar_) continue;

@@ -31,13 +31,15 @@ QString AccessibleLabel::text(QAccessible::Text t) const {
 
 QStringList AccessibleLabel::actionNames() const {
     auto* label = static_cast<TextLabel*>(widget());
-    if (label->Clickable() && label->isEnabled()) return {QAccessibleActionInterface::pressAction()};
+    if (label->Clickable() && label->isEnabled())
+        return {QAccessibleActionInterface::pressAction()};
     return QAccessibleWidget::actionNames();
 }
 
 void AccessibleLabel::doAction(const QString& actionName) {
     auto* label = static_cast<TextLabel*>(widget());
-    if (label->Clickable() && label->isEnabled() && actionName == QAccessibleActionInterface::pressAction()) {
+    if (label->Clickable() && label->isEnabled() &&
+        actionName == QAccessibleActionInterface::pressAction()) {
         label->Click();
         return;
     }

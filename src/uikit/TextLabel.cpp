@@ -12,7 +12,8 @@ void TextLabel::SetClickable(bool clickable) {
 }
 
 void TextLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (clickable_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (clickable_ && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         event->accept();
         Click();
         return;

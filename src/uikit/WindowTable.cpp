@@ -130,7 +130,8 @@ void HoldChildren(QWidget* container) {
 }
 
 bool IsLabel(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::AutoLabel || kind == ControlKind::GridLabel;
+    return kind == ControlKind::Label || kind == ControlKind::AutoLabel ||
+           kind == ControlKind::GridLabel;
 }
 
 bool IsEntry(ControlKind kind) {

@@ -123,24 +123,31 @@ void TestCashierPasswordDialog::enterKeys_data() {
     QTest::addColumn<QString>("entry");      // typed in Text1 before anything
     QTest::addColumn<QStringList>("steps");  // "enter:<field>" or "type:<field>:<text>"
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("stored");     // Psw1 afterwards, as a password
-    QTest::addColumn<QString>("focus");      // objectName of the focus at the end
-    QTest::newRow("wrong password, Enter") << "abc" << QStringList{"enter:Text1"}
-                                           << QStringList{kVerifyFailed} << "old" << "Text1";
-    QTest::newRow("right password, Enter") << "old" << QStringList{"enter:Text1"}
-                                           << QStringList{kVerifyOk} << "old" << "Text2";
-    QTest::newRow("Enter on focused 验证") << "old" << QStringList{"enter:Command1"}
-                                            << QStringList{kVerifyOk} << "old" << "Text2";
+    QTest::addColumn<QString>("stored");  // Psw1 afterwards, as a password
+    QTest::addColumn<QString>("focus");   // objectName of the focus at the end
+    QTest::newRow("wrong password, Enter")
+        << "abc" << QStringList{"enter:Text1"} << QStringList{kVerifyFailed} << "old"
+        << "Text1";
+    QTest::newRow("right password, Enter")
+        << "old" << QStringList{"enter:Text1"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
+    QTest::newRow("Enter on focused 验证")
+        << "old" << QStringList{"enter:Command1"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
     QTest::newRow("new password before verifying")
-        << "old" << QStringList{"type:Text2:new1", "enter:Text2"} << QStringList{} << "old" << "Text2";
+        << "old" << QStringList{"type:Text2:new1", "enter:Text2"} << QStringList{} << "old"
+        << "Text2";
     QTest::newRow("verified, new password, Enter")
         << "old" << QStringList{"enter:Text1", "type:Text2:new1", "enter:Text2"}
-        << QStringList{kVerifyOk, kChangeOk} << "new1" << "Text2";
+        << QStringList{kVerifyOk, kChangeOk} << "new1"
+        << "Text2";
     QTest::newRow("verified, Enter without typing")
-        << "old" << QStringList{"enter:Text1", "enter:Text2"} << QStringList{kVerifyOk} << "old" << "Text2";
+        << "old" << QStringList{"enter:Text1", "enter:Text2"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
     QTest::newRow("a second Enter after a change stores nothing")
         << "old" << QStringList{"enter:Text1", "type:Text2:new1", "enter:Text2", "enter:Text2"}
-        << QStringList{kVerifyOk, kChangeOk} << "new1" << "Text2";
+        << QStringList{kVerifyOk, kChangeOk} << "new1"
+        << "Text2";
 }
 
 void TestCashierPasswordDialog::enterKeys() {
@@ -159,16 +166,20 @@ void TestCashierPasswordDialog::enterKeys() {
         const QStringList parts = step.split(QLatin1Char(':'));
         QWidget* target = dialog.findChild<QWidget*>(parts[1]);
         target->setFocus();
-        if (parts[0] == QLatin1String("type")) QTest::keyClicks(target, parts[2]);
-        else QTest::keyClick(target, Qt::Key_Return);
+        if (parts[0] == QLatin1String("type"))
+            QTest::keyClicks(target, parts[2]);
+        else
+            QTest::keyClick(target, Qt::Key_Return);
     }
     QCOMPARE(hall.Prompts.Messages(), messages);
-    QCOMPARE(hall.Settings.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1), SettingsKeys::kPswBuffer),
+    QCOMPARE(hall.Settings.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1),
+                                       SettingsKeys::kPswBuffer),
              EncodePassword(stored));
     if (steps.size() == 1) {
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         // A wrong entry stands selected, so typing replaces it.
-        QCOMPARE(Edit(&dialog, "Text1")->selectedText(), focus == QLatin1String("Text1") ? entry : QString());
+        QCOMPARE(Edit(&dialog, "Text1")->selectedText(),
+                 focus == QLatin1String("Text1") ? entry : QString());
     }
 }
 

@@ -1,7 +1,7 @@
 // Logging in and out with the two buttons, against a settings file on disk.
 
-#include <QSignalSpy>
 #include <QDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "Gbk.h"
@@ -152,7 +152,8 @@ private slots:
         QFETCH(int, firstStarts);
         QFETCH(QString, firstAsked);
         TestFolder folder;
-        if (atPath == QLatin1String("folder")) QVERIFY(QDir().mkpath(folder.Folder().SettingsFilePath()));
+        if (atPath == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(folder.Folder().SettingsFilePath()));
         SettingsFile settings(folder.Folder());
         LoginStatus status;
         ScriptedPrompter prompter;

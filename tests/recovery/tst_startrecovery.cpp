@@ -42,8 +42,9 @@ public:
     NotingPrompter(QList<Answer> answers, std::function<QByteArray()> look)
         : answers_(std::move(answers)), look_(std::move(look)) {}
     NotingPrompter(bool answer, std::function<QByteArray()> look)
-        : NotingPrompter(answer ? QList<Answer>{Answer::Yes} : QList<Answer>{Answer::No, Answer::Yes},
-                         std::move(look)) {}
+        : NotingPrompter(
+              answer ? QList<Answer>{Answer::Yes} : QList<Answer>{Answer::No, Answer::Yes},
+              std::move(look)) {}
     void ShowMessage(const QString& text, const QString& title) override { messages << title + text; }
     bool AskYesNo(const QString& text, const QString& title) override {
         return AskCarefully(text, title, Answer::Yes) == Answer::Yes;
@@ -93,10 +94,15 @@ void TestStartRecovery::resumedTablesCountFromTheirOpening_data() {
     QTest::addColumn<QString>("since");  // the opening as the question gives it
     QTest::addColumn<QString>("due");    // at table 3's price of 10
     // 2 h 42 min 10 s pass on both clocks; the operator also sets the wall clock.
-    QTest::newRow("same boot, wall clock set back an hour") << false << qint64(-3600000) << 2 << 42 << QString() << QStringLiteral("30");
-    QTest::newRow("same boot, wall clock unchanged") << false << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
-    QTest::newRow("machine restarted") << true << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
-    QTest::newRow("restarted, off for a night") << true << qint64(12 * 3600000) << 14 << 42 << QStringLiteral("3月7日 ") << QStringLiteral("150");
+    QTest::newRow("same boot, wall clock set back an hour")
+        << false << qint64(-3600000) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("same boot, wall clock unchanged")
+        << false << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("machine restarted")
+        << true << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("restarted, off for a night")
+        << true << qint64(12 * 3600000) << 14 << 42 << QStringLiteral("3月7日 ")
+        << QStringLiteral("150");
 }
 
 void TestStartRecovery::resumedTablesCountFromTheirOpening() {
@@ -131,12 +137,19 @@ void TestStartRecovery::resumedTablesCountFromTheirOpening() {
     const QString question = prompts.questions[0];
     QVERIFY(question.startsWith(QStringLiteral("恢复球桌|")));
     QVERIFY2(question.contains(QStringLiteral("3号桌　开桌时间：") + since +
-                                   QStringLiteral("14:05:17　至今已用：%1小时%2分　到现在应付：%3元")
-                                       .arg(hours).arg(minutes).arg(due)),
+                               QStringLiteral("14:05:17　至今已用：%1小时%2分　到现在应付：%3元")
+                                   .arg(hours)
+                                   .arg(minutes)
+                                   .arg(due)),
              qPrintable(question));
-    QVERIFY(question.contains(QStringLiteral("5号桌　开桌时间：") + since + QStringLiteral("14:05:47　至今已用：%1小时%2分　（本桌没有有效的单价）").arg(hours).arg(minutes)));
+    QVERIFY(
+        question.contains(QStringLiteral("5号桌　开桌时间：") + since +
+                          QStringLiteral("14:05:47　至今已用：%1小时%2分　（本桌没有有效的单价）")
+                              .arg(hours)
+                              .arg(minutes)));
     // The operator's words only: the clocks behind the count are the README's.
-    for (const QString& jargon : {QStringLiteral("开机以来"), QStringLiteral("系统时钟"), QStringLiteral("计时算起")})
+    for (const QString& jargon :
+         {QStringLiteral("开机以来"), QStringLiteral("系统时钟"), QStringLiteral("计时算起")})
         QVERIFY2(!question.contains(jargon), qPrintable(question));
 
     const TableState& three = after.Board.Table(3);
@@ -196,7 +209,8 @@ void TestStartRecovery::noLeavesEveryTableIdle() {
     QCOMPARE(prompts.seenAtQuestion, Gbk::Encode(kept.RecordText));
     QCOMPARE(prompts.questions.size(), 2);
     QVERIFY(prompts.questions[0].contains(QStringLiteral("2号桌")));
-    QCOMPARE(prompts.questions[1], StartRecovery::Title() + QStringLiteral("|") + StartRecovery::DiscardQuestion(1));
+    QCOMPARE(prompts.questions[1],
+             StartRecovery::Title() + QStringLiteral("|") + StartRecovery::DiscardQuestion(1));
     QVERIFY2(!prompts.questions[0].contains(QStringLiteral("7号桌")), "a settled table is never offered");
     for (int n = 1; n <= TableBoard::kTables; ++n) QVERIFY(!after.Board.Table(n).IsInUse());
     StateFile reread(after.State.Path());
@@ -212,7 +226,8 @@ void TestStartRecovery::noLeavesEveryTableIdle() {
     QVERIFY(problems.isEmpty());
     QCOMPARE(discarded.Tables.size(), 1);
     QCOMPARE(discarded.Tables[0].Number, 2);
-    QCOMPARE(asideFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(asideFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 // The close box and Escape (Closed) decide nothing and the question comes again; a No is
@@ -223,10 +238,14 @@ void TestStartRecovery::onlyAnAnswerDecides_data() {
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("resumed");
     QTest::newRow("closed, then yes") << QList<Answer>{Answer::Closed, Answer::Yes} << 2 << true;
-    QTest::newRow("closed twice, then yes") << QList<Answer>{Answer::Closed, Answer::Closed, Answer::Yes} << 3 << true;
-    QTest::newRow("no, not sure, yes") << QList<Answer>{Answer::No, Answer::No, Answer::Yes} << 3 << true;
-    QTest::newRow("no, closed, yes") << QList<Answer>{Answer::No, Answer::Closed, Answer::Yes} << 3 << true;
-    QTest::newRow("closed, no, sure") << QList<Answer>{Answer::Closed, Answer::No, Answer::Yes} << 3 << false;
+    QTest::newRow("closed twice, then yes")
+        << QList<Answer>{Answer::Closed, Answer::Closed, Answer::Yes} << 3 << true;
+    QTest::newRow("no, not sure, yes")
+        << QList<Answer>{Answer::No, Answer::No, Answer::Yes} << 3 << true;
+    QTest::newRow("no, closed, yes")
+        << QList<Answer>{Answer::No, Answer::Closed, Answer::Yes} << 3 << true;
+    QTest::newRow("closed, no, sure")
+        << QList<Answer>{Answer::Closed, Answer::No, Answer::Yes} << 3 << false;
 }
 
 void TestStartRecovery::onlyAnAnswerDecides() {
@@ -253,7 +272,8 @@ void TestStartRecovery::onlyAnAnswerDecides() {
     StateFile reread(after.State.Path());
     reread.Load(after.Clock.Now());
     QCOMPARE(reread.State().Tables.size(), resumed ? 2 : 0);
-    QCOMPARE(QFileInfo::exists(StartRecovery::DiscardedPath(after.State.Path(), after.Clock.Now())), !resumed);
+    QCOMPARE(QFileInfo::exists(StartRecovery::DiscardedPath(after.State.Path(), after.Clock.Now())),
+             !resumed);
 }
 
 void TestStartRecovery::operatorCloseEndsTablesOtherEndsKeepThem_data() {

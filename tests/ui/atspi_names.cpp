@@ -38,7 +38,8 @@ private slots:
         hall.Board.OpenTable(1);
         hall.PassMinutes(40);
         hall.Prompts.yesNo << true;
-        QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Picture1(1)")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Picture1(1)")),
+                          Qt::LeftButton);
         QVERIFY(window.CheckoutWindow());
         CashierPasswordDialog form5(hall.Shared);
         form5.show();
@@ -52,32 +53,40 @@ private slots:
                     {QStringLiteral(QINVAR_ATSPI_PROBE), QCoreApplication::applicationName()});
         // The probe asks this process over the bus: the event loop must run meanwhile.
         QVERIFY(QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 90000));
-        const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QVERIFY2(lines.contains(QStringLiteral("done")), qPrintable(QString::fromUtf8(probe.readAllStandardError())));
+        const QStringList lines =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("done")),
+                 qPrintable(QString::fromUtf8(probe.readAllStandardError())));
 
         QStringList entries;
         QString picture1;
         for (const QString& line : lines) {
             const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.value(0) == QLatin1String("entry")) entries << f.value(1) + QLatin1Char('|') + f.value(3);
-            if (f.value(0) == QLatin1String("picture") && f.value(2).startsWith(QStringLiteral("1号桌")))
+            if (f.value(0) == QLatin1String("entry"))
+                entries << f.value(1) + QLatin1Char('|') + f.value(3);
+            if (f.value(0) == QLatin1String("picture") &&
+                f.value(2).startsWith(QStringLiteral("1号桌")))
                 picture1 = f.mid(2).join(QLatin1Char('|'));
         }
         entries.sort();
-        QStringList expected = {QStringLiteral("结账|接收金额"), QStringLiteral("修改收银员登录密码|目前的密码"),
-                                QStringLiteral("修改收银员登录密码|新密码"), QStringLiteral("管理员设置|目前的密码"),
-                                QStringLiteral("管理员设置|新密码")};
+        QStringList expected = {
+            QStringLiteral("结账|接收金额"), QStringLiteral("修改收银员登录密码|目前的密码"),
+            QStringLiteral("修改收银员登录密码|新密码"), QStringLiteral("管理员设置|目前的密码"),
+            QStringLiteral("管理员设置|新密码")};
         for (int slot = 1; slot <= 5; ++slot)
-            expected << QStringLiteral("管理员设置|收银员%1姓名").arg(slot) << QStringLiteral("管理员设置|收银员%1密码").arg(slot);
-        for (int table = 1; table <= 10; ++table) expected << QStringLiteral("管理员设置|%1号桌单价").arg(table);
+            expected << QStringLiteral("管理员设置|收银员%1姓名").arg(slot)
+                     << QStringLiteral("管理员设置|收银员%1密码").arg(slot);
+        for (int table = 1; table <= 10; ++table)
+            expected << QStringLiteral("管理员设置|%1号桌单价").arg(table);
         expected.sort();
         QCOMPARE(entries, expected);
         int fields = 0;
-        for (QWidget* w : {static_cast<QWidget*>(window.CheckoutWindow()), static_cast<QWidget*>(&form4),
-                           static_cast<QWidget*>(&form5)})
+        for (QWidget* w : {static_cast<QWidget*>(window.CheckoutWindow()),
+                           static_cast<QWidget*>(&form4), static_cast<QWidget*>(&form5)})
             fields += int(w->findChildren<QLineEdit*>().size());
         QCOMPARE(int(entries.size()), fields);  // every entry field was heard
-        QCOMPARE(picture1, QStringLiteral("1号桌，使用中|到现在应付 6 元\\n再过 26 分钟为 9 元|Press"));
+        QCOMPARE(picture1,
+                 QStringLiteral("1号桌，使用中|到现在应付 6 元\\n再过 26 分钟为 9 元|Press"));
     }
 };
 

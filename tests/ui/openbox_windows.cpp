@@ -2,33 +2,32 @@
 // the main window's first show, centring with the frame, a checkout minimised alone, and
 // the focus back in the checkout after the price notice, with the real prompts.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
-#include <QAccessible>
-#include <QInputDialog>
-#include <QDir>
-#include <QProcess>
-#include <QScrollArea>
-#include <QScrollBar>
-
 #include "AboutBox.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
 #include "Fonts.h"
 #include "Gbk.h"
 #include "MainWindow.h"
 #include "PasswordCodec.h"
 #include "QtPrompter.h"
 #include "SingleInstance.h"
+#include "StartRecovery.h"
+#include "StateFile.h"
 #include "TestHall.h"
 
 namespace {
@@ -74,7 +73,9 @@ struct PromptSteps {
     explicit PromptSteps(QList<std::function<void(QWidget*)>> steps) : steps_(std::move(steps)) {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || (last_ && last_ == modal) || next_ >= steps_.size()) return;
+            if (!modal || !modal->isVisible() || (last_ && last_ == modal) ||
+                next_ >= steps_.size())
+                return;
             if (!modal->windowHandle() || !modal->windowHandle()->isExposed()) return;
             last_ = modal;
             steps_[next_++](modal);
@@ -210,22 +211,42 @@ private slots:
         {
             StateFile before(hall.Dir.Folder().StateFilePath());
             before.Load(hall.Clock.Now());
-            QVERIFY(before.AddTable({3, QStringLiteral("14:05:12"), hall.Clock.Now().toMSecsSinceEpoch(),
-                                     hall.Clock.BootId(), hall.Clock.ElapsedMs()}));
+            QVERIFY(before.AddTable({3, QStringLiteral("14:05:12"),
+                                     hall.Clock.Now().toMSecsSinceEpoch(), hall.Clock.BootId(),
+                                     hall.Clock.ElapsedMs()}));
         }
         hall.Board.SetStateFile(&state);
-        const Services withState(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board, hall.Login,
-                                 hall.prompter, hall.Log, &state);
+        const Services withState(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board,
+                                 hall.Login, hall.prompter, hall.Log, &state);
         MainWindow window(withState);
         hall.prompter.SetParent(&window);
         QStringList seen;
-        auto first = [&](QWidget* box) { seen << static_cast<QMessageBox*>(box)->text().section(QLatin1Char('\n'), 0, 0); };
+        auto first = [&](QWidget* box) {
+            seen << static_cast<QMessageBox*>(box)->text().section(QLatin1Char('\n'), 0, 0);
+        };
         // Escape, the close box, then 否 and Enter on the second question, then Enter.
-        PromptSteps steps({[&](QWidget* box) { first(box); Shot(QStringLiteral("resume-question.png"), {box}); QTest::keyClick(box, Qt::Key_Escape); },
-                           [&](QWidget* box) { first(box); box->close(); },
-                           [&](QWidget* box) { first(box); ClickButton(box, QStringLiteral("否")); },
-                           [&](QWidget* box) { first(box); Shot(QStringLiteral("resume-discard.png"), {box}); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
-                           [&](QWidget* box) { first(box); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }});
+        PromptSteps steps({[&](QWidget* box) {
+                               first(box);
+                               Shot(QStringLiteral("resume-question.png"), {box});
+                               QTest::keyClick(box, Qt::Key_Escape);
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               box->close();
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               ClickButton(box, QStringLiteral("否"));
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               Shot(QStringLiteral("resume-discard.png"), {box});
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           }});
         window.MainWindowLoaded();
         QCOMPARE(seen.size(), 5);
         QCOMPARE(seen[3], StartRecovery::DiscardQuestion(1).section(QLatin1Char('\n'), 0, 0));
@@ -267,7 +288,8 @@ private slots:
     // resize changes nothing. The password prompt serves the first start too.
     void EveryOtherWindowHasAFixedSize_data() {
         QTest::addColumn<QString>("window");
-        for (const char* w : {"password", "question", "message", "Form2", "Form3", "Form4", "Form5"})
+        for (const char* w :
+             {"password", "question", "message", "Form2", "Form3", "Form4", "Form5"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void EveryOtherWindowHasAFixedSize() {
@@ -291,7 +313,8 @@ private slots:
             if (auto* box = qobject_cast<QMessageBox*>(prompt)) box->buttons().first()->click();
         }});
         if (window == QLatin1String("password"))
-            hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"), QStringLiteral("管理员登录"));
+            hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"),
+                                      QStringLiteral("管理员登录"));
         else if (window == QLatin1String("question"))
             hall.prompter.AskYesNo(QStringLiteral("“3”号桌是否确定开桌？"), QStringLiteral("开桌"));
         else if (window == QLatin1String("message"))
@@ -328,7 +351,8 @@ private slots:
             QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size) &&
                          hints.contains(QStringLiteral("maximum size: ") + size),
                      qPrintable(hints));
-            QVERIFY2(!hints.contains(QStringLiteral("MAXIMIZE")) && !hints.contains(QStringLiteral("RESIZE")),
+            QVERIFY2(!hints.contains(QStringLiteral("MAXIMIZE")) &&
+                         !hints.contains(QStringLiteral("RESIZE")),
                      qPrintable(hints));
         }
     }
@@ -383,7 +407,8 @@ private slots:
         QWidget* seven = hall.window->findChild<QWidget*>(QStringLiteral("Picture1(7)"));
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(seven);
         QVERIFY(face && face->actionInterface());
-        QCOMPARE(face->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(face->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
         face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(hall.Board.Table(7).IsInUse());
         QCOMPARE(answers.titles.count(QStringLiteral("开桌")), 4);
@@ -394,7 +419,8 @@ private slots:
     // on screen, and the board scrolls, so table 10 can be brought into view.
     void SmallScreenOpensInsideTheWorkArea() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        if (MainWindow::WorkAreaHoldsMinimum(area)) QSKIP("the work area holds the window (ui_openbox_small runs this)");
+        if (MainWindow::WorkAreaHoldsMinimum(area))
+            QSKIP("the work area holds the window (ui_openbox_small runs this)");
         Hall hall;
         hall.Start();
         MainWindow& window = *hall.window;
@@ -411,7 +437,8 @@ private slots:
         auto* scroller = window.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
         QVERIFY(scroller);
         QWidget* ten = window.findChild<QWidget*>(QStringLiteral("Picture1(10)"));
-        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 ||
+                scroller->verticalScrollBar()->maximum() > 0);
         auto wholeInView = [&] {
             const QRect inViewport(ten->mapTo(scroller->viewport(), QPoint(0, 0)), ten->size());
             return scroller->viewport()->rect().contains(inViewport);
@@ -421,7 +448,8 @@ private slots:
         scroller->ensureWidgetVisible(ten);
         QTRY_VERIFY(wholeInView());
         // The status bar stays in view below the board.
-        QVERIFY(window.rect().contains(window.findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry()));
+        QVERIFY(window.rect().contains(
+            window.findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry()));
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.

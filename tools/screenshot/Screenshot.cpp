@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     int status = 1;
     QTimer::singleShot(seconds * 1000, &app, [&] {
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen && screen->grabWindow(0).save(path, "PNG")) status = 0;
-        else std::fprintf(stderr, "无法保存截图：%s\n", qPrintable(path));
+        if (screen && screen->grabWindow(0).save(path, "PNG"))
+            status = 0;
+        else
+            std::fprintf(stderr, "无法保存截图：%s\n", qPrintable(path));
         app.quit();
     });
     app.exec();
