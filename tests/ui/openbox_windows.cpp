@@ -357,6 +357,40 @@ private slots:
         }
     }
 
+    // Focus follows the password check with the real prompts and the window manager: after
+    // "密码验证失败" the wrong text is selected in its field; after success the caret is in
+    // the new password.
+    void FocusFollowsThePasswordCheck() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.window->CashierSettingsButtonClicked();
+        QDialog* form5 = hall.window->CashierSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form5));
+        auto* text1 = form5->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* text2 = form5->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        QStringList titles;
+        auto ok = [&](QWidget* box) {
+            titles << box->windowTitle();
+            ClickButton(box, QStringLiteral("确定"));
+        };
+        PromptSteps steps({ok, ok});
+        QTest::keyClicks(text1, QStringLiteral("999"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(titles, QStringList{QStringLiteral("失败")});
+        QTRY_COMPARE(QApplication::activeWindow(), form5);
+        QTRY_COMPARE(QApplication::focusWidget(), text1);
+        QCOMPARE(text1->selectedText(), QStringLiteral("999"));
+        QTest::keyClicks(text1, QStringLiteral("123"));  // replaces the selection
+        QCOMPARE(text1->text(), QStringLiteral("123"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(titles, (QStringList{QStringLiteral("失败"), QStringLiteral("成功")}));
+        QTRY_COMPARE(QApplication::activeWindow(), form5);
+        QTRY_COMPARE(QApplication::focusWidget(), text2);
+        QTest::qWait(300);
+        QCOMPARE(QApplication::focusWidget(), text2);
+    }
+
     // Enter presses the focused button: 取 消 leaves the table counting, 完 成 settles it.
     void EnterPressesTheFocusedButton() {
         Hall hall;
