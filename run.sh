@@ -18,8 +18,12 @@ rm -f "$shot"
 # The program, a window manager and the screenshot on one virtual display; the program
 # is ended once the picture is taken (an end signal keeps any tables for the next start).
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
-  openbox --sm-disable >/dev/null 2>&1 &
+  managing=$(mktemp -u)
+  openbox --sm-disable --startup "touch $managing" >/dev/null 2>&1 &
   wm=$!
+  # The window manager first, so that the program'"'"'s windows are framed and placed.
+  for _ in $(seq 50); do [ -e "$managing" ] && break; sleep 0.1; done
+  rm -f "$managing"
   "$1" >/dev/null 2>&1 &
   prog=$!
   "$2" "$3" 6 || true
