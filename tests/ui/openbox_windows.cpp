@@ -249,6 +249,8 @@ private slots:
                            }});
         window.MainWindowLoaded();
         QCOMPARE(seen.size(), 5);
+        // Escape and the close box brought the same question back, not the second one.
+        for (int i : {1, 2, 4}) QCOMPARE(seen[i], seen[0]);
         QCOMPARE(seen[3], StartRecovery::DiscardQuestion(1).section(QLatin1Char('\n'), 0, 0));
         QVERIFY(hall.Board.Table(3).IsInUse());
         QCOMPARE(state.State().Tables.size(), 1);
