@@ -42,7 +42,8 @@ bool ToInt64(const QByteArray& text, qint64* out) {
 }
 
 bool ValidOpenTime(const QByteArray& text) {
-    static const QRegularExpression form(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+    static const QRegularExpression form(
+        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
     return form.match(QString::fromLatin1(text)).hasMatch();
 }
 
@@ -149,26 +150,30 @@ HallState StateFile::Parse(const QByteArray& bytes, QStringList* problems) {
             t.OpenTime = QString::fromLatin1(f[2]);
             t.BootId = QString::fromLatin1(f[4]);
             bool twice = false;
-            for (const OpenTableEntry& other : state.Tables) twice = twice || other.Number == t.Number;
+            for (const OpenTableEntry& other : state.Tables)
+                twice = twice || other.Number == t.Number;
             if (twice) {
-                problems->append(LineProblem(number, QStringLiteral("%1号桌出现了两次，只取第一次").arg(t.Number)));
+                problems->append(LineProblem(
+                    number, QStringLiteral("%1号桌出现了两次，只取第一次").arg(t.Number)));
                 continue;
             }
             state.Tables.append(t);
         } else if (f[0] == "record") {
             PendingRecord r;
-            const auto decoded =
-                f.size() == 4 ? QByteArray::fromBase64Encoding(f[3], QByteArray::AbortOnBase64DecodingErrors)
-                              : QByteArray::FromBase64Result{};
+            const auto decoded = f.size() == 4 ? QByteArray::fromBase64Encoding(
+                                                     f[3], QByteArray::AbortOnBase64DecodingErrors)
+                                               : QByteArray::FromBase64Result{};
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = decoded ? QString(utf8(decoded.decoded)) : QString();
             bool seqUsed = false;
             if (decoded && ToInt64(f[1], &r.Seq))
-                for (const PendingRecord& other : state.Pending) seqUsed = seqUsed || other.Seq == r.Seq;
+                for (const PendingRecord& other : state.Pending)
+                    seqUsed = seqUsed || other.Seq == r.Seq;
             r.Day = f.size() == 4 ? DayFromName(f[2]) : QDate();
             if (f.size() != 4 || !decoded || utf8.hasError() || r.Seq < 0 || seqUsed ||
                 !r.Day.isValid() || !WellFormedRecord(text)) {
-                problems->append(LineProblem(number, QStringLiteral("一条未写入日志的结账记录无法读取")));
+                problems->append(
+                    LineProblem(number, QStringLiteral("一条未写入日志的结账记录无法读取")));
                 continue;
             }
             r.Text = text;
@@ -223,11 +228,18 @@ StateFile::Loaded StateFile::Load(const QDateTime& now) {
             break;
         }
     }
-    if (!state_.Tables.isEmpty() || !state_.Pending.isEmpty() || !loaded.KeptAside.isEmpty()) Save();
+    if (!state_.Tables.isEmpty() || !state_.Pending.isEmpty() || !loaded.KeptAside.isEmpty())
+        Save();
     return loaded;
 }
 
 bool StateFile::Save() {
+    QString refused;
+    if (writeCheck_ && !writeCheck_(&refused)) {
+        current_ = false;
+        lastError_ = refused;
+        return false;
+    }
     QByteArray bytes;
     try {
         bytes = Format(state_);
@@ -237,8 +249,10 @@ bool StateFile::Save() {
     // Always written as a new owner-only file, so a link in its place is replaced, not
     // followed.
     current_ = !bytes.isEmpty() && AtomicFile::Replace(path_, bytes, true);
-    lastError_ = current_ ? QString()
-                          : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, FileErrorReason(errno));
+    lastError_ =
+        current_
+            ? QString()
+            : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, FileErrorReason(errno));
     return current_;
 }
 

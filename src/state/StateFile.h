@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "HallState.h"
 
@@ -21,9 +22,9 @@ public:
     explicit StateFile(QString path);
 
     struct Loaded {
-        bool Found = false;      // there was a file (whole or not)
-        QStringList Problems;    // what could not be read, in Chinese; empty when all was
-        QString KeptAside;       // where an unreadable file was moved, if it was
+        bool Found = false;    // there was a file (whole or not)
+        QStringList Problems;  // what could not be read, in Chinese; empty when all was
+        QString KeptAside;     // where an unreadable file was moved, if it was
     };
     // Reads the file once at start-up and takes what it holds as the current state. A
     // file with any problem is moved aside under a dated name (never deleted) and what
@@ -50,6 +51,11 @@ public:
     bool Save();
     qint64 NextSeq() const;
 
+    // Asked before every write: false stops that write, which then fails with the reason
+    // the check gives (the hall lock uses it: a copy whose lock file was removed or
+    // replaced writes no more, so one state file never has two writers).
+    void SetWriteCheck(std::function<bool(QString*)> check) { writeCheck_ = std::move(check); }
+
     static QByteArray Format(const HallState& state);
     // Every line that can be read; each one that cannot is named in problems.
     static HallState Parse(const QByteArray& bytes, QStringList* problems);
@@ -59,4 +65,5 @@ private:
     HallState state_;
     QString lastError_;
     bool current_ = true;
+    std::function<bool(QString*)> writeCheck_;
 };
