@@ -3,21 +3,38 @@
 # configures and builds it. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-QINVAR_PACKAGES=(
+# What building and running the program needs (./run.sh installs only these): the
+# compiler and Qt, ICU for code page 936, the Song-style font the windows are laid out
+# with, Qt's Chinese texts, and a virtual display for a machine without one.
+QINVAR_RUN_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libicu-dev
-  fonts-noto-cjk
-  xvfb xauth openbox
+  fonts-arphic-uming
   qt6-translations-l10n
+  xvfb xauth openbox
+)
+# What the tests need beside those (./test.sh installs both): the CJK fonts most Chinese
+# desktops also have (the texts must fit with them present), clang and libFuzzer, the
+# packaging checks, strace for the order of system calls, xprop for what the window
+# manager is told, a session bus with AT-SPI and its Python bindings for what a screen
+# reader hears.
+QINVAR_TEST_PACKAGES=(
+  fonts-noto-cjk
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian
   strace
+  x11-utils
+  dbus-daemon at-spi2-core python3-pyatspi
 )
+QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 
+# qinvar_install_packages [package...]: the given packages, all of QINVAR_PACKAGES by default.
 qinvar_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${QINVAR_PACKAGES[@]}")
   local missing=()
-  for p in "${QINVAR_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -39,6 +56,13 @@ qinvar_build() {
   local dir=$1; shift
   cmake -S "$QINVAR_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The program and the screenshot tool only, not the tests.
+qinvar_build_program() {
+  local dir=$1; shift
+  cmake -S "$QINVAR_ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" --target qinvar qinvar_screenshot
 }
 
 # Sanitizer settings for a run of the suite in build-asan. LeakSanitizer reports what the

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "DialogKeys.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "PasswordFrame.h"
@@ -138,5 +139,6 @@ void AdminSettingsDialog::ChangeAdminPassword() {
 
 void AdminSettingsDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
+    if (PressFocusedButton(this, event)) return;
     QDialog::keyPressEvent(event);
 }

@@ -22,6 +22,7 @@ PriceEditor::PriceEditor(const QHash<QString, QWidget*>& controls, SettingsFile&
     for (int table = 1; table <= kTables; ++table) {
         QLineEdit* box = qobject_cast<QLineEdit*>(controls.value(PriceBoxName(table)));
         boxes_[table - 1] = box;
+        box->setAccessibleName(QStringLiteral("%1号桌单价").arg(table));
         QObject::connect(box, &QLineEdit::textChanged, save_, [this] { save_->setEnabled(true); });
     }
     QObject::connect(save_, &QPushButton::clicked, save_, [this] { SavePriceEditor(); });

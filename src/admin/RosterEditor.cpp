@@ -25,6 +25,9 @@ RosterEditor::RosterEditor(const QHash<QString, QWidget*>& controls, SettingsFil
     for (int slot = 1; slot <= kSlots; ++slot) {
         names_[slot - 1] = qobject_cast<QLineEdit*>(controls.value(NameBoxName(slot)));
         passwords_[slot - 1] = qobject_cast<QLineEdit*>(controls.value(PasswordBoxName(slot)));
+        // The grid's header names the column, the row is the slot.
+        names_[slot - 1]->setAccessibleName(QStringLiteral("收银员%1姓名").arg(slot));
+        passwords_[slot - 1]->setAccessibleName(QStringLiteral("收银员%1密码").arg(slot));
     }
     for (int i = 0; i < kSlots; ++i) {
         for (QLineEdit* box : {names_[i], passwords_[i]})

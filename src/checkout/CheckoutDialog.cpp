@@ -16,6 +16,7 @@
 #include "AppIcon.h"
 #include "ChargeRule.h"
 #include "DayLog.h"
+#include "DialogKeys.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
@@ -224,5 +225,6 @@ void CheckoutDialog::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (PressFocusedButton(this, event)) return;
     QDialog::keyPressEvent(event);
 }

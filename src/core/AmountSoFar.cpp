@@ -17,12 +17,14 @@ constexpr unsigned kHour = 60;
 
 QString AmountSoFarText(const TableState& table) {
     if (!table.IsInUse()) return QString();
-    if (!IsNumberText(table.UnitPrice)) return QStringLiteral("本桌没有有效的单价，无法计算费用");
-    const float price = ReadNumber(table.UnitPrice);
+    // As the checkout bills such a table: at a price of 0, which it says in its notice.
+    const bool priced = IsNumberText(table.UnitPrice);
+    const float price = priced ? ReadNumber(table.UnitPrice) : 0.0f;
     const unsigned hours = table.Hours.toUInt();
     const unsigned minutes = table.Minutes.toUInt();
     const float now = ComputeCharge(hours, minutes, price);
     QString text = QStringLiteral("到现在应付 %1 元").arg(FormatAmount(now));
+    if (!priced) return QStringLiteral("本桌没有有效的单价，按单价 0 元计算\n") + text;
 
     unsigned wait = 0;
     float next = now;

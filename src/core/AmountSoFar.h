@@ -7,5 +7,6 @@
 struct TableState;
 
 // Empty for an idle table. "到现在应付 X 元" and, while the amount can still rise,
-// "再过 N 分钟为 Y 元" on a second line; a table without a valid price says so instead.
+// "再过 N 分钟为 Y 元" on a second line; a table without a valid price says so and is
+// counted at a price of 0, as its checkout is.
 QString AmountSoFarText(const TableState& table);

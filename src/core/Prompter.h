@@ -14,4 +14,13 @@ public:
     virtual bool AskYesNo(const QString& text, const QString& title) = 0;
     // Modal, one masked entry; the text typed, or empty on Cancel.
     virtual QString AskPassword(const QString& prompt, const QString& title) = 0;
+
+    // A question whose answer cannot be taken back: the close box and Escape give no
+    // answer (Closed), and Enter presses only the button named by enterGives, so neither
+    // a stray key nor a closed box can choose for the operator.
+    enum class Answer { Yes, No, Closed };
+    virtual Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) {
+        (void)enterGives;
+        return AskYesNo(text, title) ? Answer::Yes : Answer::No;
+    }
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "DialogKeys.h"
 #include "LoginStatus.h"
 #include "PasswordFrame.h"
 #include "SettingsFile.h"
@@ -60,6 +61,7 @@ CashierPasswordDialog::CashierPasswordDialog(const Services& services, QWidget* 
 
 void CashierPasswordDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
+    if (PressFocusedButton(this, event)) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -4,6 +4,8 @@
 
 #include "LoginHandlers.h"
 
+#include <QFileInfo>
+
 #include "Gbk.h"
 #include "LoginStatus.h"
 #include "PasswordCodec.h"
@@ -26,6 +28,10 @@ const QString kRetryTitle = QStringLiteral("密码错误");
 const QString kLogOutQuestion = QStringLiteral("是否确定注销？");
 const QString kLogOutTitle = QStringLiteral("注销");
 
+const QString kNoSettingsQuestion = QStringLiteral(
+    "还没有设置初始密码（设置文件还不存在），所以还不能登录。\n\n现在设置初始密码吗？"
+    "设置后，管理员和收银员张三都用它登录。");
+const QString kNoSettingsTitle = QStringLiteral("首次使用");
 constexpr int kCashierSlots = 5;
 
 bool Matches(const QString& encoded, const QString& stored) {
@@ -43,6 +49,17 @@ QString Encoded(const QString& typed) {
 LoginHandlers::LoginHandlers(LoginStatus& status, SettingsFile& settings, Prompter& prompter)
     : status_(status), settings_(settings), prompter_(prompter) {}
 
+// Only when nothing at all stands at the path: a file that exists but cannot be read is
+// reported by the login as before and never overwritten. False when the login stops.
+bool LoginHandlers::offerFirstStart() {
+    if (!firstStart_) return true;
+    const QFileInfo file(settings_.Folder().SettingsFilePath());
+    if (file.exists() || file.isSymLink()) return true;
+    if (!prompter_.AskYesNo(kNoSettingsQuestion, kNoSettingsTitle)) return false;
+    firstStart_();
+    return settings_.Exists();
+}
+
 void LoginHandlers::CashierButtonClicked() {
     switch (status_.State()) {
     case LoginState::Administrator:
@@ -54,6 +71,7 @@ void LoginHandlers::CashierButtonClicked() {
     case LoginState::NotLoggedIn:
         break;
     }
+    if (!offerFirstStart()) return;
     const QString typed = prompter_.AskPassword(kCashierPrompt, kCashierTitle);
     if (typed.isEmpty()) return;
     const QString encoded = Encoded(typed);
@@ -82,6 +100,7 @@ void LoginHandlers::AdministratorButtonClicked() {
     case LoginState::NotLoggedIn:
         break;
     }
+    if (!offerFirstStart()) return;
     for (;;) {
         const QString typed = prompter_.AskPassword(kAdministratorPrompt, kAdministratorTitle);
         if (typed.isEmpty()) return;

@@ -30,6 +30,7 @@ const QString kAfterChange = QStringLiteral("******");
 // EncodePassword has no stored form for longer texts; such an entry is a wrong password
 // (it must never meet an empty stored value as the empty text).
 constexpr int kMaxEncodableChars = 254;
+const char* const kEditedProperty = "qinvarEditedSinceChange";
 
 template <class W>
 W* Child(QWidget* window, const char* name) {
@@ -60,6 +61,20 @@ QHash<QString, QWidget*> PasswordFrame::BuildPasswordWindow(QDialog* window, con
     // roster's boxes.
     window->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     built.value(QStringLiteral("Command2"))->setEnabled(false);
+
+    // Enter in the current password proves it; in the new one it stores it, but only once
+    // it is proven and the field was typed in since the last change (a second Enter, or
+    // the "******" a change leaves, never stores again by itself).
+    auto* text1 = qobject_cast<QLineEdit*>(built.value(QStringLiteral("Text1")));
+    auto* text2 = qobject_cast<QLineEdit*>(built.value(QStringLiteral("Text2")));
+    auto* command1 = qobject_cast<QPushButton*>(built.value(QStringLiteral("Command1")));
+    auto* command2 = qobject_cast<QPushButton*>(built.value(QStringLiteral("Command2")));
+    QObject::connect(text1, &QLineEdit::returnPressed, command1, [command1] { command1->click(); });
+    QObject::connect(text2, &QLineEdit::textEdited, text2,
+                     [text2] { text2->setProperty(kEditedProperty, true); });
+    QObject::connect(text2, &QLineEdit::returnPressed, command2, [command2, text2] {
+        if (command2->isEnabled() && text2->property(kEditedProperty).toBool()) command2->click();
+    });
     return built;
 }
 
@@ -68,7 +83,10 @@ void PasswordFrame::VerifyInFrame(QWidget* window,
                                   Prompter& prompts) {
     auto* command1 = Child<QPushButton>(window, "Command1");
     if (command1->text() != kVerify) return;
-    const QString entry = Child<QLineEdit>(window, "Text1")->text();
+    // The message is modal but the window may have gone meanwhile.
+    QPointer<QLineEdit> text1 = Child<QLineEdit>(window, "Text1");
+    QPointer<QLineEdit> text2 = Child<QLineEdit>(window, "Text2");
+    const QString entry = text1->text();
     // A character code page 936 cannot write has no code of its own: such an entry is
     // wrong, never equal to a stored password made of "?".
     if (entry.size() <= kMaxEncodableChars && Gbk::FirstUnencodable(entry) < 0 &&
@@ -76,8 +94,15 @@ void PasswordFrame::VerifyInFrame(QWidget* window,
         command1->setText(kVerified);
         Child<QPushButton>(window, "Command2")->setEnabled(true);
         prompts.ShowMessage(kVerifySucceeded, kSuccessTitle);
+        // The next step is the new password.
+        if (text2) text2->setFocus(Qt::OtherFocusReason);
     } else {
         prompts.ShowMessage(kVerifyFailed, kFailureTitle);
+        // The wrong text selected in its field, so typing replaces it.
+        if (text1) {
+            text1->setFocus(Qt::OtherFocusReason);
+            text1->selectAll();
+        }
     }
 }
 
@@ -93,6 +118,7 @@ void PasswordFrame::ChangeInFrame(
         case PasswordWrite::NoSlot:
             return;
         case PasswordWrite::Written:
+            if (text2) text2->setProperty(kEditedProperty, false);
             prompts.ShowMessage(kChangeSucceeded, kSuccessTitle);
             // The message is modal but the window may have gone meanwhile.
             if (text1) text1->setText(kAfterChange);

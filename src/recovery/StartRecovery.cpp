@@ -4,8 +4,13 @@
 
 #include "StartRecovery.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTimeZone>
 
+#include "AtomicFile.h"
+#include "ChargeRule.h"
 #include "Clock.h"
 #include "DayLog.h"
 #include "Prompter.h"
@@ -93,11 +98,21 @@ void StartRecovery::Run() {
 
     const QList<OpenTableEntry> tables = state_.State().Tables;
     if (tables.isEmpty()) return;
-    const bool resume = prompter_.AskYesNo(question(), Title());
-    if (ending_ && ending_()) return;
-    if (!resume) {
-        state_.SetTables({});
-        return;
+    // Only a Yes to the question, or a Yes to the second question that names the loss,
+    // decides: the close box and Escape ask again, and Enter never discards.
+    using Answer = Prompter::Answer;
+    for (;;) {
+        const Answer answer = prompter_.AskCarefully(question(), Title(), Answer::Yes);
+        if (ending_ && ending_()) return;
+        if (answer == Answer::Yes) break;
+        if (answer == Answer::Closed) continue;
+        const Answer sure =
+            prompter_.AskCarefully(DiscardQuestion(int(tables.size())), Title(), Answer::No);
+        if (ending_ && ending_()) return;
+        if (sure == Answer::Yes) {
+            discardTables(tables);
+            return;
+        }
     }
     QList<OpenTableEntry> resumed;
     for (const OpenTableEntry& t : tables) {
@@ -107,29 +122,84 @@ void StartRecovery::Run() {
     state_.SetTables(resumed);
 }
 
-QString StartRecovery::question() const {
-    QStringList lines;
-    bool anySameBoot = false;
-    bool anyRestarted = false;
-    bool anyAhead = false;
-    for (const OpenTableEntry& t : state_.State().Tables) {
-        const qint64 elapsed = ElapsedMs(t, clock_);
-        const bool same = SameBoot(t, clock_);
-        anySameBoot = anySameBoot || same;
-        anyRestarted = anyRestarted || !same;
-        anyAhead = anyAhead || elapsed < 0;
-        lines << QStringLiteral("%1号桌　开桌时间：%2　至今已用：%3")
-                     .arg(t.Number)
-                     .arg(t.OpenTime, Duration(elapsed));
+QString StartRecovery::DiscardQuestion(int tables) {
+    return QStringLiteral(
+               "%1张球桌的计时将被丢弃，无法撤销。\n\n确定丢弃吗？选“否”回到上一个问题。")
+        .arg(tables);
+}
+
+QString StartRecovery::DiscardedPath(const QString& statePath, const QDateTime& now) {
+    return statePath + QStringLiteral(".已丢弃-") +
+           now.toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+}
+
+// The one place a discard of the tables happens. The tables go first to a dated file
+// beside the state file (written whole, owner-only, never overwriting an earlier one), so
+// an answer given by mistake can still be looked up; the books' record of the discard
+// joins here too.
+void StartRecovery::discardTables(const QList<OpenTableEntry>& tables) {
+    HallState discarded;
+    discarded.Tables = tables;
+    const QByteArray bytes = StateFile::Format(discarded);
+    const QDateTime now = clock_.Now();
+    QString aside;
+    for (int attempt = 0; attempt < 100 && aside.isEmpty(); ++attempt) {
+        const QString candidate = DiscardedPath(state_.Path(), now.addSecs(attempt));
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
+        if (AtomicFile::Replace(candidate, bytes, true))
+            aside = candidate;
+        else
+            break;
     }
-    QString text = QStringLiteral("上次程序结束时，以下球桌仍在使用中：\n\n") + lines.join(QStringLiteral("\n")) +
-                   QStringLiteral("\n\n");
-    if (anySameBoot)
-        text += QStringLiteral("电脑自开桌以来未重新启动：按开机以来的计时算起，睡眠的时间也计算在内。\n");
-    if (anyRestarted)
-        text += QStringLiteral("电脑自开桌以来重新启动过：只能按系统时钟算起，关机的时间也计算在内。\n");
-    if (anyAhead)
-        text += QStringLiteral("开桌时间晚于现在系统时间的球桌（时钟可能被调过）从现在起计时。\n");
-    text += QStringLiteral("\n是否恢复这些球桌，从原来的开桌时间继续计时？\n选“否”则所有球桌都成为空闲。");
-    return text;
+    if (!state_.SetTables({})) {
+        prompter_.ShowMessage(QStringLiteral("球桌已全部成为空闲，但球桌状态文件无法写入：%1\n"
+                                             "下次启动时可能再次询问这些球桌。")
+                                  .arg(state_.LastError()),
+                              Title());
+    }
+    if (aside.isEmpty()) {
+        prompter_.ShowMessage(QStringLiteral("丢弃的球桌无法另存到文件，请抄录：\n\n%1")
+                                  .arg(tableLines(tables).join(QStringLiteral("\n"))),
+                              Title());
+    }
+}
+
+QStringList StartRecovery::tableLines(const QList<OpenTableEntry>& tables) const {
+    QStringList lines;
+    const QDate today = clock_.Now().date();
+    for (const OpenTableEntry& t : tables) {
+        const qint64 elapsed = ElapsedMs(t, clock_);
+        const QDate openDay =
+            QDateTime::fromMSecsSinceEpoch(t.WallMs, clock_.Now().timeZone()).date();
+        // An opening on another day says which day.
+        const QString since = openDay.isValid() && openDay != today
+                                  ? openDay.toString(QStringLiteral("M月d日 ")) + t.OpenTime
+                                  : t.OpenTime;
+        QString line = QStringLiteral("%1号桌　开桌时间：%2　至今已用：%3")
+                           .arg(t.Number)
+                           .arg(since, Duration(elapsed));
+        if (elapsed < 0) {
+            line += QStringLiteral("　（开桌时间晚于现在的时间，将从现在起计时）");
+        } else {
+            const QString price = board_.Table(t.Number).UnitPrice;
+            const qint64 minutes = elapsed / TableBoard::kMinuteMs;
+            if (IsNumberText(price))
+                line +=
+                    QStringLiteral("　到现在应付：%1元")
+                        .arg(FormatAmount(ComputeCharge(
+                            unsigned(minutes / 60), unsigned(minutes % 60), ReadNumber(price))));
+            else
+                line += QStringLiteral("　（本桌没有有效的单价）");
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+QString StartRecovery::question() const {
+    return QStringLiteral("上次程序没有正常关闭，当时以下球桌仍在使用中：\n\n") +
+           tableLines(state_.State().Tables).join(QStringLiteral("\n")) +
+           QStringLiteral(
+               "\n\n选“是”：这些球桌继续计时，从原来的开桌时间算起。\n"
+               "选“否”：丢弃这些球桌的计时，所有球桌都成为空闲（还会再确认一次）。");
 }

@@ -3,10 +3,13 @@
 // kept from the last run comes back. Unwritten checkout records go to their day files
 // first; then, when tables were in use, the operator is asked whether to resume them.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Clock;
+class QDateTime;
 class DayLog;
 class Prompter;
 class StateFile;
@@ -29,8 +32,15 @@ public:
     static qint64 ElapsedMs(const OpenTableEntry& table, const Clock& clock);
     static bool SameBoot(const OpenTableEntry& table, const Clock& clock);
 
+    // The second question after a No, naming what is lost.
+    static QString DiscardQuestion(int tables);
+    // Where discarded tables are kept: beside the state file, named by the moment.
+    static QString DiscardedPath(const QString& statePath, const QDateTime& now);
+
 private:
     QString question() const;
+    QStringList tableLines(const QList<OpenTableEntry>& tables) const;
+    void discardTables(const QList<OpenTableEntry>& tables);
 
     StateFile& state_;
     TableBoard& board_;

@@ -11,10 +11,13 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QWindow>
 #include <vector>
@@ -37,6 +40,7 @@
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "UnwrittenBanner.h"
+#include "TextLabel.h"
 #include "WindowTable.h"
 
 namespace {
@@ -175,12 +179,21 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         panel.PriceRow = {panel.Price, label("Label10")};
         panel.TimeRow = {panel.Hours, label("Label5"), panel.Minutes, label("Label7")};
         panel.Picture->setProperty(kTableProperty, n);
-        panel.Picture->installEventFilter(this);
+        if (auto* picture = qobject_cast<TextLabel*>(panel.Picture)) {
+            picture->SetClickable(true);
+            connect(picture, &TextLabel::Clicked, this, [this, n] { click_.ClickTable(n); });
+        }
         SetPicture(panel.Picture, BuiltInIdlePicture());
         panel.Picture->setAccessibleName(PictureName(n, false));
     }
     command_[4]->hide();
     command_[5]->hide();
+    // The pictures follow the button row in Tab order, table 1 to 10.
+    QWidget* previous = command_[5];
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        QWidget::setTabOrder(previous, panels_[n].Picture);
+        previous = panels_[n].Picture;
+    }
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -190,6 +203,13 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     statusBar_->addWidget(statusPanel_);
     placeStatusBar();
 
+    // A cancelled first start is offered again at a login; the prices then come from the
+    // new file at once, since there was none to start with.
+    handlers_.SetFirstStart([this] {
+        if (!FirstStart(*services_.Settings, *services_.Prompts).Run()) return;
+        services_.Board->LoadPrices(*services_.Settings);
+        for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
+    });
     connect(command_[1], &QPushButton::clicked, this, [this] { handlers_.CashierButtonClicked(); });
     connect(command_[2], &QPushButton::clicked, this, [this] { handlers_.AdministratorButtonClicked(); });
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
@@ -241,13 +261,59 @@ void MainWindow::ShowCentred() {
     // Until the window manager has framed the window its outer size is not known, and the
     // rule would hold the client area, not the window, at the minimum.
     awaitingFrame_ = true;
+    if (!WorkAreaHoldsMinimum(workArea())) enterScrolling();
     CentreWithFrame(this);
     CentreAgainWhenFramed(this, [](QWidget* window) {
         auto* self = static_cast<MainWindow*>(window);
         self->awaitingFrame_ = false;
+        if (self->scroller_) self->fitWorkArea();
         self->MainWindowResized();
     });
     show();
+}
+
+bool MainWindow::WorkAreaHoldsMinimum(const QRect& area) {
+    return area.width() >= TwipsToPixels(ResizeRule::kMinOuterWidth) &&
+           area.height() >= TwipsToPixels(ResizeRule::kMinOuterHeight);
+}
+
+QRect MainWindow::workArea() const {
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
+
+// A work area smaller than the window's minimum (a small screen at a large scale): the
+// button row and the board go into a scrolling area, and the window takes the work area's
+// size, inside it, instead of hanging off the screen with its title bar out of reach.
+void MainWindow::enterScrolling() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Form1Content"));
+    const int margin = TwipsToPixels(120);
+    content->setFixedSize(board_->x() + board_->width() + margin,
+                          board_->y() + board_->height() + margin);
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || child == statusBar_) continue;
+        const QRect place = child->geometry();
+        const bool hidden = child->isHidden();
+        child->setParent(content);
+        child->setGeometry(place);
+        child->setVisible(!hidden);
+    }
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("Form1Scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidget(content);
+    statusBar_->raise();
+    fitWorkArea();
+}
+
+void MainWindow::fitWorkArea() {
+    const QRect area = workArea();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(area.size().shrunkBy(frame));
+    move(area.topLeft());
 }
 
 void MainWindow::BringToFront() {
@@ -296,18 +362,23 @@ void MainWindow::showPicture(int n, bool inUse) {
     panel.Picture->setAccessibleName(PictureName(n, inUse));
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* picture = qobject_cast<QLabel*>(watched);
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (picture && mouse->button() == Qt::LeftButton &&
-            picture->rect().contains(mouse->position().toPoint())) {
-            const int n = picture->property(kTableProperty).toInt();
-            if (n >= 1) click_.ClickTable(n);
-            return true;
-        }
+int MainWindow::TableForKey(int key) {
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) return key - Qt::Key_0;
+    if (key == Qt::Key_0) return 10;
+    return 0;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Keys 1 to 9 and 0 click tables 1 to 10, here only and never while an entry field
+    // would take the digit.
+    const int n = TableForKey(event->key());
+    if (n > 0 && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        !qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        event->accept();
+        click_.ClickTable(n);
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::openCheckout(int n) {
@@ -342,6 +413,11 @@ BoardSizes MainWindow::boardSizes() const {
 
 void MainWindow::MainWindowResized() {
     placeStatusBar();
+    if (scroller_) {
+        // The board scrolls inside whatever size the window has; no minimum to hold.
+        scroller_->setGeometry(0, 0, width(), height() - statusBar_->height());
+        return;
+    }
     if (awaitingFrame_ || (windowState() & Qt::WindowMinimized)) return;
     const QRect outer = frameGeometry();
     const int extraWidth = outer.width() - width();

@@ -41,6 +41,11 @@ public:
     void BringToFront();
 
     void MainWindowResized();
+    // Whether a work area holds the window at its minimum size; when it does not, the
+    // window opens at the work area's size and the board scrolls.
+    static bool WorkAreaHoldsMinimum(const QRect& area);
+    // The table a key of the board clicks (1..9, 0 for 10), 0 for any other key.
+    static int TableForKey(int key);
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
@@ -55,7 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showLoginState();
@@ -68,6 +73,9 @@ private:
     // top of the window until they are written somewhere.
     void retryUnwritten();
     void showUnwritten();
+    QRect workArea() const;
+    void enterScrolling();
+    void fitWorkArea();
 
     Services services_;
     LoginHandlers handlers_;
@@ -75,6 +83,7 @@ private:
     QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    class QScrollArea* scroller_ = nullptr;  // only on a work area below the minimum
     QLabel* statusPanel_ = nullptr;
     UnwrittenBanner* unwritten_ = nullptr;
     bool retryQueued_ = false;

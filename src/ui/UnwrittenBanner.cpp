@@ -33,6 +33,7 @@ UnwrittenBanner::UnwrittenBanner(QWidget* parent) : QFrame(parent) {
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("UnwrittenRecordsText"));
     text_->setReadOnly(true);
+    text_->setAccessibleName(QStringLiteral("没有保存的结账记录"));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(title_);
     layout->addWidget(text_, 1);

@@ -20,12 +20,30 @@ QString AccessibleLabel::text(QAccessible::Text t) const {
         case QAccessible::Name:
             return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
         case QAccessible::Description:
-            return label->accessibleDescription();
+            return label->accessibleDescription().isEmpty() ? label->toolTip()
+                                                            : label->accessibleDescription();
         case QAccessible::Help:
             return label->toolTip();
         default:
             return QAccessibleWidget::text(t);
     }
+}
+
+QStringList AccessibleLabel::actionNames() const {
+    auto* label = static_cast<TextLabel*>(widget());
+    if (label->Clickable() && label->isEnabled())
+        return {QAccessibleActionInterface::pressAction()};
+    return QAccessibleWidget::actionNames();
+}
+
+void AccessibleLabel::doAction(const QString& actionName) {
+    auto* label = static_cast<TextLabel*>(widget());
+    if (label->Clickable() && label->isEnabled() &&
+        actionName == QAccessibleActionInterface::pressAction()) {
+        label->Click();
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
 }
 
 QAccessibleInterface* AccessibleLabel::Factory(const QString& className, QObject* object) {

@@ -1,5 +1,7 @@
-// "宋体" first, so a machine that has it uses it; then the CJK families Debian ships,
-// which fontconfig resolves on any install that has fonts-noto-cjk.
+// "宋体" first, so a machine that has it uses it; then AR PL UMing (Debian's
+// fonts-arphic-uming), a Song-style font whose blank is half a character wide as in 宋体:
+// "单    价：" is then exactly as wide as "开桌时间：" and the colons stand in one line.
+// The fonts of fonts-noto-cjk give a blank a quarter of a character and miss that.
 
 #include "Fonts.h"
 
@@ -10,15 +12,7 @@
 namespace {
 
 QStringList WantedFamilies() {
-    return {QStringLiteral("宋体"),
-            QStringLiteral("SimSun"),
-            QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Noto Serif CJK SC"),
-            QStringLiteral("WenQuanYi Zen Hei"),
-            QStringLiteral("WenQuanYi Micro Hei"),
-            QStringLiteral("Droid Sans Fallback"),
-            QStringLiteral("AR PL UMing CN"),
-            QStringLiteral("Sans Serif")};
+    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN")};
 }
 
 // The wanted families this machine has, in the same order (all of them when it has
@@ -43,7 +37,7 @@ QFont SongTi(double pointSize, bool bold) {
     font.setFamilies(SongTiFamilies());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::Serif);
     return font;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "宋体" is not installed on Linux: every font the program sets names it first, then the
-// CJK fonts Debian ships, so each text renders with the nearest match.
+// "宋体" is not installed on Linux: every font the program sets names it first, then
+// AR PL UMing, the Song-style font from Debian that spaces blanks as 宋体 does.
 
 #include <QFont>
 

@@ -13,10 +13,15 @@ public:
     PromptOwner();
     // The owner for a prompt now; fallback when no window of the program qualifies.
     QWidget* Current(QWidget* fallback) const;
+    // A prompt of owner has just closed: a prompt that follows it in the same handler (the
+    // message after a question) belongs to owner too, whatever the window manager has
+    // activated in between.
+    void Returning(QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> latest_;
+    QPointer<QWidget> returning_;
 };

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,10 +46,11 @@ void MakeRoomForTitle(QMessageBox& box, const QString& title) {
 // Gives the owner its activation and its focus widget back once the box has closed.
 class FocusReturn {
 public:
-    explicit FocusReturn(QWidget* owner)
-        : owner_(owner), focus_(owner ? owner->focusWidget() : nullptr) {}
+    FocusReturn(QWidget* owner, PromptOwner& owners)
+        : owner_(owner), focus_(owner ? owner->focusWidget() : nullptr), owners_(owners) {}
     ~FocusReturn() {
         if (!owner_ || !owner_->isVisible() || owner_->isMinimized()) return;
+        owners_.Returning(owner_);
         owner_->activateWindow();
         if (focus_ && focus_->window() == owner_) focus_->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -56,6 +58,7 @@ public:
 private:
     QPointer<QWidget> owner_;
     QPointer<QWidget> focus_;
+    PromptOwner& owners_;
 };
 
 }  // namespace
@@ -68,7 +71,7 @@ QWidget* QtPrompter::Owner() const { return owner_->Current(parent_); }
 
 void QtPrompter::ShowMessage(const QString& text, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("QtPrompterMessage"));
     box.setWindowIcon(AppIcon());
@@ -81,7 +84,7 @@ void QtPrompter::ShowMessage(const QString& text, const QString& title) {
 
 bool QtPrompter::AskYesNo(const QString& text, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("QtPrompterQuestion"));
     box.setWindowIcon(AppIcon());
@@ -94,9 +97,32 @@ bool QtPrompter::AskYesNo(const QString& text, const QString& title) {
     return box.clickedButton() == yes;
 }
 
+Prompter::Answer QtPrompter::AskCarefully(const QString& text, const QString& title,
+                                          Answer enterGives) {
+    QWidget* owner = Owner();
+    const FocusReturn focusReturn(owner, *owner_);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("QtPrompterCarefulQuestion"));
+    box.setWindowIcon(AppIcon());
+    QPushButton* yes = box.addButton(kYes, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(kNo, QMessageBox::NoRole);
+    // Escape and the close box press this hidden button, so they are told apart from No
+    // (a box would otherwise take its No button for them).
+    QPushButton* closed = box.addButton(QString(), QMessageBox::ActionRole);
+    closed->hide();
+    box.setEscapeButton(closed);
+    QPushButton* enter = enterGives == Answer::Yes ? yes : no;
+    box.setDefaultButton(enter);
+    MakeRoomForTitle(box, title);
+    box.exec();
+    if (box.clickedButton() == yes) return Answer::Yes;
+    if (box.clickedButton() == no) return Answer::No;
+    return Answer::Closed;
+}
+
 QString QtPrompter::AskPassword(const QString& prompt, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QInputDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("QtPrompterPassword"));
     dialog.setWindowIcon(AppIcon());
@@ -106,6 +132,10 @@ QString QtPrompter::AskPassword(const QString& prompt, const QString& title) {
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setOkButtonText(kOk);
     dialog.setCancelButtonText(kCancel);
+    // Like every window but the main one: a fixed size, a close box and no maximise.
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (dialog.layout()) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (dialog.exec() != QDialog::Accepted) return QString();
     return dialog.textValue();
 }

@@ -129,6 +129,39 @@ void HoldChildren(QWidget* container) {
     }
 }
 
+bool IsLabel(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::AutoLabel ||
+           kind == ControlKind::GridLabel;
+}
+
+bool IsEntry(ControlKind kind) {
+    return kind == ControlKind::LineEdit || kind == ControlKind::CentredEdit ||
+           kind == ControlKind::PasswordEdit;
+}
+
+bool SameParent(const ControlSpec& a, const ControlSpec& b) {
+    if (!a.Parent || !b.Parent) return a.Parent == b.Parent;
+    return qstrcmp(a.Parent, b.Parent) == 0;
+}
+
+// An entry field is named, for assistive technology, by the label that stands before it
+// on its line: "接收金额：" names the amount received "接收金额". Blanks that pad a label
+// and its colon are no part of the name.
+QString LabelNameFor(const ControlSpec& entry, std::span<const ControlSpec> rows) {
+    const ControlSpec* best = nullptr;
+    for (const ControlSpec& row : rows) {
+        if (!IsLabel(row.Kind) || !SameParent(row, entry) || row.Text.isEmpty()) continue;
+        const bool before = row.X + row.W <= entry.X + 15;
+        const bool sameLine = row.Y < entry.Y + entry.H && entry.Y < row.Y + row.H;
+        if (before && sameLine && (!best || row.X > best->X)) best = &row;
+    }
+    if (!best) return QString();
+    QString name = best->Text;
+    name.remove(QLatin1Char(' '));
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
 void RememberLaidOutWidth(QWidget* widget) {
     if (!widget->property(kLaidOutWidthProperty).isValid())
         widget->setProperty(kLaidOutWidthProperty, widget->width());
@@ -172,6 +205,7 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
         } else if (row.Kind != ControlKind::Frame) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
+        if (IsEntry(row.Kind)) widget->setAccessibleName(LabelNameFor(row, rows));
         built.insert(widget->objectName(), widget);
     }
     return built;
@@ -186,6 +220,10 @@ void FitLabel(QLabel* label) {
             label->resize(label->width(), label->heightForWidth(label->width()));
         } else {
             label->adjustSize();
+            // A Song-style glyph may reach past the font's line height; never cut it.
+            const int ink = label->fontMetrics().boundingRect(label->text()).height() +
+                            label->height() - label->contentsRect().height();
+            if (ink > label->height()) label->resize(label->width(), ink);
         }
         return;
     }

@@ -35,7 +35,8 @@ struct ControlSpec {
 inline int TwipsToPixels(double twips) { return static_cast<int>(twips / 15.0 + 0.5); }
 
 // Builds the controls in table order (which is also their focus order) inside root,
-// which must carry the window's objectName. Returns them by objectName.
+// which must carry the window's objectName. Returns them by objectName. Each entry field
+// is named for assistive technology by the label before it on its line, if any.
 QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpec> rows);
 
 // Sets a label's text; an AutoLabel then sizes itself to it.

@@ -83,8 +83,7 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(), first);
-    // Keys do not act for the buttons, and only the close box closes the window.
-    QTest::keyClick(first, Qt::Key_Return);
+    // Escape does nothing: only the close box closes the window.
     QTest::keyClick(first, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
     QVERIFY(hall.Prompts.asked.isEmpty());

@@ -47,7 +47,8 @@ private slots:
         QTest::newRow("price 0 never steps") << "3"
                                              << "20"
                                              << "0" << QStringLiteral("到现在应付 0 元");
-        const QString noPrice = QStringLiteral("本桌没有有效的单价，无法计算费用");
+        const QString noPrice =
+            QStringLiteral("本桌没有有效的单价，按单价 0 元计算\n到现在应付 0 元");
         QTest::newRow("no price") << "1"
                                   << "20"
                                   << "" << noPrice;

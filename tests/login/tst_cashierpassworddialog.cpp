@@ -62,6 +62,8 @@ class TestCashierPasswordDialog : public QObject {
     Q_OBJECT
 private slots:
     void opensNotVerified();
+    void enterKeys_data();
+    void enterKeys();
     void verification_data();
     void verification();
     void verifiedClickDoesNothing();
@@ -108,11 +110,77 @@ void TestCashierPasswordDialog::opensNotVerified() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(), Edit(&dialog, "Text1"));
-    // Keys do not act for the buttons, and only the close box closes the window.
-    QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Return);
+    // Escape does nothing: only the close box closes the window.
     QTest::keyClick(Edit(&dialog, "Text1"), Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
     QVERIFY(hall.Prompts.asked.isEmpty());
+}
+
+// Enter presses 验证 from the current password and from a focused button; from the new
+// password it presses 修改 only once verified and typed in since the last change. The
+// focus follows: the wrong text selected in its field, the new password after success.
+void TestCashierPasswordDialog::enterKeys_data() {
+    QTest::addColumn<QString>("entry");      // typed in Text1 before anything
+    QTest::addColumn<QStringList>("steps");  // "enter:<field>" or "type:<field>:<text>"
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored");  // Psw1 afterwards, as a password
+    QTest::addColumn<QString>("focus");   // objectName of the focus at the end
+    QTest::newRow("wrong password, Enter")
+        << "abc" << QStringList{"enter:Text1"} << QStringList{kVerifyFailed} << "old"
+        << "Text1";
+    QTest::newRow("right password, Enter")
+        << "old" << QStringList{"enter:Text1"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
+    QTest::newRow("Enter on focused 验证")
+        << "old" << QStringList{"enter:Command1"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
+    QTest::newRow("new password before verifying")
+        << "old" << QStringList{"type:Text2:new1", "enter:Text2"} << QStringList{} << "old"
+        << "Text2";
+    QTest::newRow("verified, new password, Enter")
+        << "old" << QStringList{"enter:Text1", "type:Text2:new1", "enter:Text2"}
+        << QStringList{kVerifyOk, kChangeOk} << "new1"
+        << "Text2";
+    QTest::newRow("verified, Enter without typing")
+        << "old" << QStringList{"enter:Text1", "enter:Text2"} << QStringList{kVerifyOk} << "old"
+        << "Text2";
+    QTest::newRow("a second Enter after a change stores nothing")
+        << "old" << QStringList{"enter:Text1", "type:Text2:new1", "enter:Text2", "enter:Text2"}
+        << QStringList{kVerifyOk, kChangeOk} << "new1"
+        << "Text2";
+}
+
+void TestCashierPasswordDialog::enterKeys() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    QFETCH(QString, focus);
+    Hall hall({{QStringLiteral("张三"), QStringLiteral("old")}});
+    hall.Login.LogInCashier(QStringLiteral("张三"));
+    CashierPasswordDialog dialog(hall.Shared);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(Edit(&dialog, "Text1"), entry);
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(QLatin1Char(':'));
+        QWidget* target = dialog.findChild<QWidget*>(parts[1]);
+        target->setFocus();
+        if (parts[0] == QLatin1String("type"))
+            QTest::keyClicks(target, parts[2]);
+        else
+            QTest::keyClick(target, Qt::Key_Return);
+    }
+    QCOMPARE(hall.Prompts.Messages(), messages);
+    QCOMPARE(hall.Settings.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(1),
+                                       SettingsKeys::kPswBuffer),
+             EncodePassword(stored));
+    if (steps.size() == 1) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        // A wrong entry stands selected, so typing replaces it.
+        QCOMPARE(Edit(&dialog, "Text1")->selectedText(),
+                 focus == QLatin1String("Text1") ? entry : QString());
+    }
 }
 
 void TestCashierPasswordDialog::verification_data() {

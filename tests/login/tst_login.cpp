@@ -1,5 +1,6 @@
 // Logging in and out with the two buttons, against a settings file on disk.
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -131,6 +132,40 @@ private slots:
             QCOMPARE(changes.first().at(1).value<LoginState>(), end);
         }
         if (end != LoginState::Cashier) QVERIFY(status.CashierName().isEmpty());
+    }
+
+    // No settings file at all (the first start was cancelled): a login offers to set the
+    // initial password instead of asking for one nobody has; a file that exists but
+    // cannot be read is no such case.
+    void LoginWithoutSettingsFileOffersFirstStart_data() {
+        QTest::addColumn<QString>("atPath");  // "none", "folder"
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("firstStarts");
+        QTest::addColumn<QString>("firstAsked");
+        QTest::newRow("nothing there, yes") << "none" << true << 1 << "首次使用";
+        QTest::newRow("nothing there, no") << "none" << false << 0 << "首次使用";
+        QTest::newRow("a folder there") << "folder" << true << 0 << "管理员登录";
+    }
+    void LoginWithoutSettingsFileOffersFirstStart() {
+        QFETCH(QString, atPath);
+        QFETCH(bool, yes);
+        QFETCH(int, firstStarts);
+        QFETCH(QString, firstAsked);
+        TestFolder folder;
+        if (atPath == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(folder.Folder().SettingsFilePath()));
+        SettingsFile settings(folder.Folder());
+        LoginStatus status;
+        ScriptedPrompter prompter;
+        prompter.yesNo << yes;
+        LoginHandlers handlers(status, settings, prompter);
+        int started = 0;
+        handlers.SetFirstStart([&] { ++started; });
+        handlers.AdministratorButtonClicked();
+        QCOMPARE(started, firstStarts);
+        QVERIFY(!prompter.asked.isEmpty());
+        QCOMPARE(prompter.asked.first().Title, firstAsked);
+        QCOMPARE(status.State(), LoginState::NotLoggedIn);
     }
 
     void PromptsCarryTheirTitles() {

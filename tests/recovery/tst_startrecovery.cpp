@@ -29,22 +29,37 @@ struct StatefulHall : TestHall {
     }
 };
 
-// Answers Yes or No and notes what the day file held when the question came.
+using Answer = Prompter::Answer;
+
+// Answers the questions in turn (the last answer again once they run out) and notes what
+// the day file held when the first question came and what Enter would have given.
 class NotingPrompter final : public Prompter {
 public:
-    NotingPrompter(bool answer, std::function<QByteArray()> look) : answer_(answer), look_(std::move(look)) {}
+    NotingPrompter(QList<Answer> answers, std::function<QByteArray()> look)
+        : answers_(std::move(answers)), look_(std::move(look)) {}
+    NotingPrompter(bool answer, std::function<QByteArray()> look)
+        : NotingPrompter(
+              answer ? QList<Answer>{Answer::Yes} : QList<Answer>{Answer::No, Answer::Yes},
+              std::move(look)) {}
     void ShowMessage(const QString& text, const QString& title) override { messages << title + text; }
     bool AskYesNo(const QString& text, const QString& title) override {
+        return AskCarefully(text, title, Answer::Yes) == Answer::Yes;
+    }
+    Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) override {
+        if (questions.isEmpty()) seenAtQuestion = look_();
         questions << title + QStringLiteral("|") + text;
-        seenAtQuestion = look_();
-        return answer_;
+        enterGave << enterGives;
+        if (questions.size() > 20) return Answer::Yes;  // a loop that never ends fails below
+        const qsizetype i = qMin<qsizetype>(questions.size() - 1, answers_.size() - 1);
+        return answers_[i];
     }
     QString AskPassword(const QString&, const QString&) override { return QString(); }
     QStringList messages, questions;
+    QList<Answer> enterGave;
     QByteArray seenAtQuestion;
 
 private:
-    bool answer_;
+    QList<Answer> answers_;
     std::function<QByteArray()> look_;
 };
 
@@ -61,6 +76,8 @@ private slots:
     void resumedTablesCountFromTheirOpening_data();
     void resumedTablesCountFromTheirOpening();
     void noLeavesEveryTableIdle();
+    void onlyAnAnswerDecides_data();
+    void onlyAnAnswerDecides();
     void operatorCloseEndsTablesOtherEndsKeepThem_data();
     void operatorCloseEndsTablesOtherEndsKeepThem();
 };
@@ -68,22 +85,29 @@ private slots:
 void TestStartRecovery::resumedTablesCountFromTheirOpening_data() {
     QTest::addColumn<bool>("reboot");
     QTest::addColumn<qint64>("wallShiftMs");  // of the wall clock, beyond the time passed
-    QTest::addColumn<QString>("clockNote");
     QTest::addColumn<int>("hours");
     QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("since");  // the opening as the question gives it
+    QTest::addColumn<QString>("due");    // at table 3's price of 10
     // 2 h 42 min 10 s pass on both clocks; the operator also sets the wall clock.
-    QTest::newRow("same boot, wall clock set back an hour") << false << qint64(-3600000) << QStringLiteral("睡眠") << 2 << 42;
-    QTest::newRow("same boot, wall clock unchanged") << false << qint64(0) << QStringLiteral("睡眠") << 2 << 42;
-    QTest::newRow("machine restarted") << true << qint64(0) << QStringLiteral("关机") << 2 << 42;
-    QTest::newRow("restarted, off for a night") << true << qint64(12 * 3600000) << QStringLiteral("关机") << 14 << 42;
+    QTest::newRow("same boot, wall clock set back an hour")
+        << false << qint64(-3600000) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("same boot, wall clock unchanged")
+        << false << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("machine restarted")
+        << true << qint64(0) << 2 << 42 << QString() << QStringLiteral("30");
+    QTest::newRow("restarted, off for a night")
+        << true << qint64(12 * 3600000) << 14 << 42 << QStringLiteral("3月7日 ")
+        << QStringLiteral("150");
 }
 
 void TestStartRecovery::resumedTablesCountFromTheirOpening() {
     QFETCH(bool, reboot);
     QFETCH(qint64, wallShiftMs);
-    QFETCH(QString, clockNote);
     QFETCH(int, hours);
     QFETCH(int, minutes);
+    QFETCH(QString, since);
+    QFETCH(QString, due);
 
     StatefulHall before;
     before.State.Load(before.Clock.Now());
@@ -100,16 +124,29 @@ void TestStartRecovery::resumedTablesCountFromTheirOpening() {
     after.Clock = before.Clock;
     after.Clock.SetWallClock(before.Clock.Now().addMSecs(wallShiftMs));
     if (reboot) after.Clock.Reboot(kOtherBoot, 90000);
+    QVERIFY(after.Settings.WriteFirstRunValues(QStringLiteral("Open#Sesame9")));  // 6, 8, 10
+    after.Board.LoadPrices(after.Settings);
     NotingPrompter prompts(true, [] { return QByteArray(); });
     StartRecovery(after.State, after.Board, after.Log, prompts, after.Clock).Run();
 
     QCOMPARE(prompts.questions.size(), 1);
     const QString question = prompts.questions[0];
     QVERIFY(question.startsWith(QStringLiteral("恢复球桌|")));
-    QVERIFY2(question.contains(QStringLiteral("3号桌　开桌时间：14:05:17　至今已用：%1小时%2分").arg(hours).arg(minutes)),
+    QVERIFY2(question.contains(QStringLiteral("3号桌　开桌时间：") + since +
+                               QStringLiteral("14:05:17　至今已用：%1小时%2分　到现在应付：%3元")
+                                   .arg(hours)
+                                   .arg(minutes)
+                                   .arg(due)),
              qPrintable(question));
-    QVERIFY(question.contains(QStringLiteral("5号桌　开桌时间：14:05:47")));
-    QVERIFY2(question.contains(clockNote), qPrintable(question));
+    QVERIFY(
+        question.contains(QStringLiteral("5号桌　开桌时间：") + since +
+                          QStringLiteral("14:05:47　至今已用：%1小时%2分　（本桌没有有效的单价）")
+                              .arg(hours)
+                              .arg(minutes)));
+    // The operator's words only: the clocks behind the count are the README's.
+    for (const QString& jargon :
+         {QStringLiteral("开机以来"), QStringLiteral("系统时钟"), QStringLiteral("计时算起")})
+        QVERIFY2(!question.contains(jargon), qPrintable(question));
 
     const TableState& three = after.Board.Table(3);
     QVERIFY(three.IsInUse());
@@ -172,8 +209,10 @@ void TestStartRecovery::noLeavesEveryTableIdle() {
 
     // The kept record was in its day file before the question came, once.
     QCOMPARE(prompts.seenAtQuestion, Gbk::Encode(kept.RecordText));
-    QCOMPARE(prompts.questions.size(), 1);
+    QCOMPARE(prompts.questions.size(), 2);
     QVERIFY(prompts.questions[0].contains(QStringLiteral("2号桌")));
+    QCOMPARE(prompts.questions[1],
+             StartRecovery::Title() + QStringLiteral("|") + StartRecovery::DiscardQuestion(1));
     QVERIFY2(!prompts.questions[0].contains(QStringLiteral("7号桌")), "a settled table is never offered");
     for (int n = 1; n <= TableBoard::kTables; ++n) QVERIFY(!after.Board.Table(n).IsInUse());
     StateFile reread(after.State.Path());
@@ -181,6 +220,63 @@ void TestStartRecovery::noLeavesEveryTableIdle() {
     QCOMPARE(reread.State().Tables, QList<OpenTableEntry>());
     QCOMPARE(reread.State().Kept, QList<KeptAppend>());
     QCOMPARE(after.DayBytes(after.Clock.Now().date()), Gbk::Encode(kept.RecordText));
+    // The discarded table is kept aside beside the state file, owner-only.
+    const QString aside = StartRecovery::DiscardedPath(after.State.Path(), after.Clock.Now());
+    QFile asideFile(aside);
+    QVERIFY2(asideFile.open(QIODevice::ReadOnly), qPrintable(aside));
+    QStringList problems;
+    const HallState discarded = StateFile::Parse(asideFile.readAll(), &problems);
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(discarded.Tables.size(), 1);
+    QCOMPARE(discarded.Tables[0].Number, 2);
+    QCOMPARE(asideFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+}
+
+// The close box and Escape (Closed) decide nothing and the question comes again; a No is
+// asked once more naming the loss, and only a Yes to that discards. Enter gives the
+// answer that keeps the tables, both times.
+void TestStartRecovery::onlyAnAnswerDecides_data() {
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("closed, then yes") << QList<Answer>{Answer::Closed, Answer::Yes} << 2 << true;
+    QTest::newRow("closed twice, then yes")
+        << QList<Answer>{Answer::Closed, Answer::Closed, Answer::Yes} << 3 << true;
+    QTest::newRow("no, not sure, yes")
+        << QList<Answer>{Answer::No, Answer::No, Answer::Yes} << 3 << true;
+    QTest::newRow("no, closed, yes")
+        << QList<Answer>{Answer::No, Answer::Closed, Answer::Yes} << 3 << true;
+    QTest::newRow("closed, no, sure")
+        << QList<Answer>{Answer::Closed, Answer::No, Answer::Yes} << 3 << false;
+}
+
+void TestStartRecovery::onlyAnAnswerDecides() {
+    QFETCH(QList<Answer>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, resumed);
+    StatefulHall before;
+    before.State.Load(before.Clock.Now());
+    before.Board.OpenTable(3);
+    before.Board.OpenTable(8);
+    StatefulHall after;
+    CopyState(before, after);
+    after.Clock = before.Clock;
+    NotingPrompter prompts(answers, [] { return QByteArray(); });
+    StartRecovery(after.State, after.Board, after.Log, prompts, after.Clock).Run();
+
+    QCOMPARE(prompts.questions.size(), questions);
+    for (int i = 0; i < questions; ++i) {
+        const bool second = prompts.questions[i].endsWith(StartRecovery::DiscardQuestion(2));
+        QCOMPARE(prompts.enterGave[i], second ? Answer::No : Answer::Yes);
+    }
+    QCOMPARE(after.Board.Table(3).IsInUse(), resumed);
+    QCOMPARE(after.Board.Table(8).IsInUse(), resumed);
+    StateFile reread(after.State.Path());
+    reread.Load(after.Clock.Now());
+    QCOMPARE(reread.State().Tables.size(), resumed ? 2 : 0);
+    QCOMPARE(QFileInfo::exists(StartRecovery::DiscardedPath(after.State.Path(), after.Clock.Now())),
+             !resumed);
 }
 
 void TestStartRecovery::operatorCloseEndsTablesOtherEndsKeepThem_data() {

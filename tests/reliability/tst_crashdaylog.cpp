@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
-
 #include <chrono>
 #include <thread>
 

@@ -4,10 +4,9 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
-
 #include <chrono>
 #include <thread>
 

@@ -15,7 +15,6 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QtTest>
-
 #include <chrono>
 #include <thread>
 
@@ -94,7 +93,8 @@ void TestCrashState::killedEveningsLoseNothing_data() {
     // The evenings share their day files, which soon outgrow the limit: every append then
     // meets EFBIG (with SIGXFSZ, which must not end the program), and so do the state
     // file's writes once the records kept make it larger than the limit.
-    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)") << 150 << quint32(4157) << qint64(2500) << qint64(600 * 1000);
+    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)")
+        << 150 << quint32(4157) << qint64(2500) << qint64(600 * 1000);
 }
 
 void TestCrashState::killedEveningsLoseNothing() {

@@ -5,7 +5,6 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
-
 #include <array>
 #include <limits>
 

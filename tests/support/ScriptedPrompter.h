@@ -24,6 +24,12 @@ public:
         asked.append({Kind::YesNo, text, title});
         return yesNo.isEmpty() ? false : yesNo.dequeue();
     }
+    Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) override {
+        asked.append({Kind::YesNo, text, title});
+        if (!careful.isEmpty()) return careful.dequeue();
+        if (!yesNo.isEmpty()) return yesNo.dequeue() ? Answer::Yes : Answer::No;
+        return enterGives;
+    }
     QString AskPassword(const QString& prompt, const QString& title) override {
         asked.append({Kind::Password, prompt, title});
         return passwords.isEmpty() ? QString() : passwords.dequeue();
@@ -39,5 +45,6 @@ public:
 
     QList<Asked> asked;
     QQueue<bool> yesNo;
+    QQueue<Answer> careful;
     QQueue<QString> passwords;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program on an X server of its own (Xvfb picks a free display) with openbox
-# managing it, as on a hall's desktop. Exits 77 (CTest: skipped) when either is missing.
+# managing it, as on a hall's desktop (1600x1000, or QINVAR_XVFB_SCREEN). Exits 77 (CTest:
+# skipped) when either is missing.
 set -u
 if ! command -v Xvfb >/dev/null 2>&1 || ! command -v openbox >/dev/null 2>&1; then
   echo "Xvfb 或 openbox 未安装，跳过" >&2
@@ -15,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${QINVAR_XVFB_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then

@@ -2,12 +2,18 @@
 // the main window's first show, centring with the frame, a checkout minimised alone, and
 // the focus back in the checkout after the price notice, with the real prompts.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -20,6 +26,8 @@
 #include "PasswordCodec.h"
 #include "QtPrompter.h"
 #include "SingleInstance.h"
+#include "StartRecovery.h"
+#include "StateFile.h"
 #include "TestHall.h"
 
 namespace {
@@ -47,6 +55,61 @@ struct Hall : TestHall {
     Services Real{Dir.Folder(), Clock, Settings, Board, Login, prompter, Log};
     std::unique_ptr<MainWindow> window;
 };
+
+// What the window manager was told of a window's size: min and max of WM_NORMAL_HINTS.
+// and the actions the window manager allows on it (_NET_WM_ALLOWED_ACTIONS).
+QString SizeHints(const QWidget* window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->windowHandle()->winId()),
+                 QStringLiteral("WM_NORMAL_HINTS"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    if (!xprop.waitForFinished(5000)) return QString();
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+// Acts on each modal prompt as it comes on screen, one step per prompt, from the event
+// loop (a prompt's own loop cannot return while a step is still running).
+struct PromptSteps {
+    explicit PromptSteps(QList<std::function<void(QWidget*)>> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || (last_ && last_ == modal) ||
+                next_ >= steps_.size())
+                return;
+            if (!modal->windowHandle() || !modal->windowHandle()->isExposed()) return;
+            last_ = modal;
+            steps_[next_++](modal);
+        });
+        timer.start(150);
+    }
+    qsizetype Done() const { return next_; }
+    QTimer timer;
+
+private:
+    QList<std::function<void(QWidget*)>> steps_;
+    qsizetype next_ = 0;
+    QPointer<QWidget> last_;
+};
+
+// With QINVAR_SCREENSHOTS set to a folder: the screen as the operator sees it, cut to the
+// given windows with their frames, saved there (for the manual and the README).
+void Shot(const QString& name, std::initializer_list<const QWidget*> windows) {
+    const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QTest::qWait(400);
+    QRect area;
+    for (const QWidget* w : windows)
+        if (w && w->isVisible()) area = area.united(w->frameGeometry());
+    area = area.marginsAdded(QMargins(8, 8, 8, 8)) & QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(QDir(folder).filePath(name)));
+}
+
+void ClickButton(QWidget* box, const QString& text) {
+    for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+        if (b->text() == text) b->click();
+}
 
 // How far the outer rectangle's centre lies from the screen's.
 int OffCentre(const QWidget* window) {
@@ -147,6 +210,291 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!hall.window->CheckoutWindow());
         QVERIFY(!hall.Board.Table(4).IsInUse());
+    }
+
+    // A stray key never discards the evening: Escape and the close box ask again, Enter
+    // on the question resumes, and after a No, Enter keeps the tables too.
+    void ResumeQuestionOnlyAnAnswerDecides() {
+        Hall hall;
+        StateFile state(hall.Dir.Folder().StateFilePath());
+        {
+            StateFile before(hall.Dir.Folder().StateFilePath());
+            before.Load(hall.Clock.Now());
+            QVERIFY(before.AddTable({3, QStringLiteral("14:05:12"),
+                                     hall.Clock.Now().toMSecsSinceEpoch(), hall.Clock.BootId(),
+                                     hall.Clock.ElapsedMs()}));
+        }
+        hall.Board.SetStateFile(&state);
+        const Services withState(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board,
+                                 hall.Login, hall.prompter, hall.Log, &state);
+        MainWindow window(withState);
+        hall.prompter.SetParent(&window);
+        QStringList seen;
+        auto first = [&](QWidget* box) {
+            seen << static_cast<QMessageBox*>(box)->text().section(QLatin1Char('\n'), 0, 0);
+        };
+        // Escape, the close box, then 否 and Enter on the second question, then Enter.
+        PromptSteps steps({[&](QWidget* box) {
+                               first(box);
+                               Shot(QStringLiteral("resume-question.png"), {box});
+                               QTest::keyClick(box, Qt::Key_Escape);
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               box->close();
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               ClickButton(box, QStringLiteral("否"));
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               Shot(QStringLiteral("resume-discard.png"), {box});
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           },
+                           [&](QWidget* box) {
+                               first(box);
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           }});
+        window.MainWindowLoaded();
+        QCOMPARE(seen.size(), 5);
+        // Escape and the close box brought the same question back, not the second one.
+        for (int i : {1, 2, 4}) QCOMPARE(seen[i], seen[0]);
+        QCOMPARE(seen[3], StartRecovery::DiscardQuestion(1).section(QLatin1Char('\n'), 0, 0));
+        QVERIFY(hall.Board.Table(3).IsInUse());
+        QCOMPARE(state.State().Tables.size(), 1);
+    }
+
+    // 保存 → 是 → the failure message: it belongs to the settings dialog, which is the
+    // active window again once it is closed, not buried behind the board.
+    void SettingsDialogActiveAfterFailedSave() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QDialog* form4 = hall.window->AdminSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form4));
+        // A folder where the save's temporary copy goes: the save fails.
+        QVERIFY(QDir().mkpath(hall.Dir.Folder().SettingsFilePath() + QStringLiteral(".tmp")));
+        form4->findChild<QLineEdit*>(QStringLiteral("Text8(4)"))->setText(QStringLiteral("9"));
+        QWidget* messageOwner = nullptr;
+        QString messageTitle;
+        PromptSteps steps({[&](QWidget* box) { ClickButton(box, QStringLiteral("是")); },
+                           [&](QWidget* box) {
+                               messageOwner = box->parentWidget();
+                               messageTitle = box->windowTitle();
+                               ClickButton(box, QStringLiteral("确定"));
+                           }});
+        form4->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        Shot(QStringLiteral("failed-save.png"), {form4});
+        QCOMPARE(messageTitle, QStringLiteral("失败"));
+        QCOMPARE(messageOwner, form4);
+        QTRY_COMPARE(QApplication::activeWindow(), form4);
+        QTest::qWait(300);
+        QCOMPARE(QApplication::activeWindow(), form4);
+    }
+
+    // Every window but the main one has a fixed size and cannot be maximised: the window
+    // manager is told so (equal minimum and maximum, no maximise or resize action), and a
+    // resize changes nothing. The password prompt serves the first start too.
+    void EveryOtherWindowHasAFixedSize_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* w :
+             {"password", "question", "message", "Form2", "Form3", "Form4", "Form5"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void EveryOtherWindowHasAFixedSize() {
+        QFETCH(QString, window);
+        Hall hall;
+        hall.Start();
+        QSize shown;
+        Qt::WindowFlags flags;
+        QString hints;
+        auto look = [&](QWidget* w) {
+            shown = w->size();
+            flags = w->windowFlags();
+            hints = SizeHints(w);
+            w->resize(1600, 400);
+            QTest::qWait(200);
+            if (w->size() != shown) shown = QSize();
+        };
+        PromptSteps steps({[&](QWidget* prompt) {
+            look(prompt);
+            static_cast<QDialog*>(prompt)->reject();
+            if (auto* box = qobject_cast<QMessageBox*>(prompt)) box->buttons().first()->click();
+        }});
+        if (window == QLatin1String("password"))
+            hall.prompter.AskPassword(QStringLiteral("请输入管理员密码"),
+                                      QStringLiteral("管理员登录"));
+        else if (window == QLatin1String("question"))
+            hall.prompter.AskYesNo(QStringLiteral("“3”号桌是否确定开桌？"), QStringLiteral("开桌"));
+        else if (window == QLatin1String("message"))
+            hall.prompter.ShowMessage(QStringLiteral("请先登录！"), QStringLiteral("未登录"));
+        else {
+            QDialog* dialog = nullptr;
+            if (window == QLatin1String("Form2")) {
+                hall.Login.LogInCashier(QStringLiteral("张三"));
+                hall.Board.OpenTable(1);
+                AnswerBoxes answers;
+                QTest::keyClick(hall.window.get(), Qt::Key_1);
+                QTRY_VERIFY(hall.window->CheckoutWindow());
+                dialog = hall.window->CheckoutWindow();
+            } else if (window == QLatin1String("Form3")) {
+                hall.window->AboutButtonClicked();
+                dialog = hall.window->AboutWindow();
+            } else if (window == QLatin1String("Form4")) {
+                hall.Login.LogInAdministrator();
+                hall.window->AdminSettingsButtonClicked();
+                dialog = hall.window->AdminSettingsWindow();
+            } else {
+                hall.Login.LogInCashier(QStringLiteral("张三"));
+                hall.window->CashierSettingsButtonClicked();
+                dialog = hall.window->CashierSettingsWindow();
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(300);
+            look(dialog);
+        }
+        QVERIFY(shown.isValid());
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        if (!hints.isEmpty()) {
+            const QString size = QStringLiteral("%1 by %2").arg(shown.width()).arg(shown.height());
+            QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size) &&
+                         hints.contains(QStringLiteral("maximum size: ") + size),
+                     qPrintable(hints));
+            QVERIFY2(!hints.contains(QStringLiteral("MAXIMIZE")) &&
+                         !hints.contains(QStringLiteral("RESIZE")),
+                     qPrintable(hints));
+        }
+    }
+
+    // Focus follows the password check with the real prompts and the window manager: after
+    // "密码验证失败" the wrong text is selected in its field; after success the caret is in
+    // the new password.
+    void FocusFollowsThePasswordCheck() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.window->CashierSettingsButtonClicked();
+        QDialog* form5 = hall.window->CashierSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form5));
+        auto* text1 = form5->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* text2 = form5->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        QStringList titles;
+        auto ok = [&](QWidget* box) {
+            titles << box->windowTitle();
+            ClickButton(box, QStringLiteral("确定"));
+        };
+        PromptSteps steps({ok, ok});
+        QTest::keyClicks(text1, QStringLiteral("999"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(titles, QStringList{QStringLiteral("失败")});
+        QTRY_COMPARE(QApplication::activeWindow(), form5);
+        QTRY_COMPARE(QApplication::focusWidget(), text1);
+        QCOMPARE(text1->selectedText(), QStringLiteral("999"));
+        QTest::keyClicks(text1, QStringLiteral("123"));  // replaces the selection
+        QCOMPARE(text1->text(), QStringLiteral("123"));
+        QTest::keyClick(text1, Qt::Key_Return);
+        QCOMPARE(titles, (QStringList{QStringLiteral("失败"), QStringLiteral("成功")}));
+        QTRY_COMPARE(QApplication::activeWindow(), form5);
+        QTRY_COMPARE(QApplication::focusWidget(), text2);
+        QTest::qWait(300);
+        QCOMPARE(QApplication::focusWidget(), text2);
+    }
+
+    // Enter presses the focused button: 取 消 leaves the table counting, 完 成 settles it.
+    void EnterPressesTheFocusedButton() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        for (const char* name : {"Command2", "Command1"}) {
+            AnswerBoxes answers;
+            QTest::keyClick(hall.window.get(), Qt::Key_1);
+            QTRY_VERIFY(hall.window->CheckoutWindow());
+            QDialog* checkout = hall.window->CheckoutWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), checkout);
+            auto* button = checkout->findChild<QPushButton*>(QLatin1String(name));
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            QTRY_VERIFY(!hall.window->CheckoutWindow());
+            QCOMPARE(hall.Board.Table(1).IsInUse(), qstrcmp(name, "Command2") == 0);
+            QTest::qWait(200);
+        }
+    }
+
+    // The board without a mouse: keys 1-0 on the board, Tab to a picture and Space, and
+    // the picture's press action, each ask the table's question.
+    void BoardByKeyboard() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+        AnswerBoxes answers;
+        QTest::keyClick(hall.window.get(), Qt::Key_0);
+        QTRY_VERIFY(hall.Board.Table(10).IsInUse());
+        QTest::keyClick(hall.window.get(), Qt::Key_3);
+        QTRY_VERIFY(hall.Board.Table(3).IsInUse());
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+
+        QWidget* picture = hall.window->findChild<QWidget*>(QStringLiteral("Picture1(5)"));
+        QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+        QWidget* w = hall.window->findChild<QWidget*>(QStringLiteral("Command3"));
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w);
+        for (int i = 0; i < 6 && QApplication::focusWidget() != picture; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picture);
+        Shot(QStringLiteral("board-keyboard.png"), {hall.window.get()});
+        QTest::keyClick(picture, Qt::Key_Space);
+        QTRY_VERIFY(hall.Board.Table(5).IsInUse());
+
+        QWidget* seven = hall.window->findChild<QWidget*>(QStringLiteral("Picture1(7)"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(seven);
+        QVERIFY(face && face->actionInterface());
+        QCOMPARE(face->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(hall.Board.Table(7).IsInUse());
+        QCOMPARE(answers.titles.count(QStringLiteral("开桌")), 4);
+    }
+
+    // A work area smaller than the window's minimum (1366x768 at a scale of 1.5, run by
+    // ui_openbox_small): the window opens at the work area's size, inside it, title bar
+    // on screen, and the board scrolls, so table 10 can be brought into view.
+    void SmallScreenOpensInsideTheWorkArea() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (MainWindow::WorkAreaHoldsMinimum(area))
+            QSKIP("the work area holds the window (ui_openbox_small runs this)");
+        Hall hall;
+        hall.Start();
+        MainWindow& window = *hall.window;
+        QTRY_VERIFY2(area.contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                    .arg(window.frameGeometry().x())
+                                    .arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width())
+                                    .arg(window.frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        QVERIFY(qAbs(window.frameGeometry().width() - area.width()) <= 2);
+        QVERIFY(qAbs(window.frameGeometry().height() - area.height()) <= 2);
+        auto* scroller = window.findChild<QScrollArea*>(QStringLiteral("Form1Scroller"));
+        QVERIFY(scroller);
+        QWidget* ten = window.findChild<QWidget*>(QStringLiteral("Picture1(10)"));
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 ||
+                scroller->verticalScrollBar()->maximum() > 0);
+        auto wholeInView = [&] {
+            const QRect inViewport(ten->mapTo(scroller->viewport(), QPoint(0, 0)), ten->size());
+            return scroller->viewport()->rect().contains(inViewport);
+        };
+        QVERIFY(!wholeInView());
+        Shot(QStringLiteral("small-screen.png"), {&window});
+        scroller->ensureWidgetVisible(ten);
+        QTRY_VERIFY(wholeInView());
+        // The status bar stays in view below the board.
+        QVERIFY(window.rect().contains(
+            window.findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry()));
     }
 
     void SecondStartKeepsTheFrontWindow_data() {

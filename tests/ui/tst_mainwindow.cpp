@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -500,9 +501,84 @@ private slots:
         QCOMPARE(picture->toolTip(), QStringLiteral("到现在应付 6 元\n再过 26 分钟为 9 元"));
         hall.Board.OpenTable(4);
         QCOMPARE(hall.Find(QStringLiteral("Picture1(4)"))->toolTip(),
-                 QStringLiteral("本桌没有有效的单价，无法计算费用"));
+                 QStringLiteral("本桌没有有效的单价，按单价 0 元计算\n到现在应付 0 元"));
         hall.Board.ResetTable(1);
         QVERIFY(picture->toolTip().isEmpty());
+    }
+
+    // Labels padded with blanks ("单    价：") line up with four-character ones
+    // ("开桌时间：") as in 宋体: equally wide within 1 px, in every window that has them.
+    void PaddedLabelsAsWideAsFourCharacters() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        hall.Prompts.yesNo << true;
+        hall.ClickPicture(1);
+        QDialog* checkout = hall.window->CheckoutWindow();
+        QVERIFY(checkout);
+        int padded = 0;
+        for (QWidget* window :
+             {static_cast<QWidget*>(hall.window.get()), static_cast<QWidget*>(checkout)}) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                const QString text = label->text();
+                if (label->window() != window || !text.contains(QStringLiteral("    ")) ||
+                    !text.endsWith(QChar(0xFF1A)))
+                    continue;
+                ++padded;
+                const int four =
+                    QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("开桌时间："));
+                QVERIFY2(qAbs(label->width() - four) <= 1,
+                         qPrintable(QStringLiteral("%1 %2: %3 px, four characters %4 px")
+                                        .arg(label->objectName(), text)
+                                        .arg(label->width())
+                                        .arg(four)));
+            }
+        }
+        QCOMPARE(padded, 10 + 2);  // 单    价： on each panel; 桌    号： and 找    零：
+    }
+
+    // Every entry field is named by its own label for a screen reader, never by the frame
+    // around it; a table's picture describes the amount so far.
+    void EntryFieldsNamedByTheirLabels() {
+        Hall hall;
+        hall.Start();
+        auto names = [](QWidget* window) {
+            QStringList out;
+            for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+                out << edit->objectName() + QLatin1Char('=') +
+                           (face ? face->text(QAccessible::Name) : QString());
+            }
+            out.sort();
+            return out;
+        };
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QStringList form4 = {"Text1=目前的密码", "Text2=新密码"};
+        for (int slot = 1; slot <= 5; ++slot)
+            form4 << QStringLiteral("Text%1(1)=收银员%2姓名").arg(slot + 2).arg(slot)
+                  << QStringLiteral("Text%1(2)=收银员%2密码").arg(slot + 2).arg(slot);
+        for (int table = 1; table <= 10; ++table)
+            form4 << QStringLiteral("Text8(%1)=%2号桌单价").arg(table - 1).arg(table);
+        form4.sort();
+        QCOMPARE(names(hall.window->AdminSettingsWindow()), form4);
+        hall.Login.LogOut();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.window->CashierSettingsButtonClicked();
+        QCOMPARE(names(hall.window->CashierSettingsWindow()),
+                 (QStringList{"Text1=目前的密码", "Text2=新密码"}));
+        hall.Board.OpenTable(1);
+        hall.PassMinutes(40);
+        hall.Prompts.yesNo << true;
+        hall.ClickPicture(1);
+        QCOMPARE(names(hall.window->CheckoutWindow()), (QStringList{"Text1=接收金额"}));
+
+        QAccessibleInterface* picture =
+            QAccessible::queryAccessibleInterface(hall.Find(QStringLiteral("Picture1(1)")));
+        QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("1号桌，使用中"));
+        QCOMPARE(picture->text(QAccessible::Description),
+                 QStringLiteral("到现在应付 6 元\n再过 26 分钟为 9 元"));
     }
 
     void NoTextIsCutOff() {

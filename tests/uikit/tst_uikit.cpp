@@ -82,11 +82,17 @@ private slots:
         root.setObjectName(QStringLiteral("Form3"));
         BuildControls(&root, kTable);
         auto* autoLabel = root.findChild<QLabel*>(QStringLiteral("Label2"));
-        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        // The text's size: its advance, and its line or its ink if that reaches further.
+        auto textSize = [autoLabel] {
+            const QSize hint = autoLabel->sizeHint();
+            const int ink = autoLabel->fontMetrics().boundingRect(autoLabel->text()).height();
+            return QSize(hint.width(), qMax(hint.height(), ink));
+        };
+        QCOMPARE(autoLabel->size(), textSize());
         SetLabelText(autoLabel, QStringLiteral("版本：5.8 更长的文字"));
-        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        QCOMPARE(autoLabel->size(), textSize());
         SetLabelText(autoLabel, QStringLiteral("短"));
-        QCOMPARE(autoLabel->size(), autoLabel->sizeHint());
+        QCOMPARE(autoLabel->size(), textSize());
         auto* fixed = root.findChild<QLabel*>(QStringLiteral("Label9"));
         QVERIFY(fixed->width() >= fixed->sizeHint().width());
         QCOMPARE(fixed->pos(), QPoint(0, 87));
