@@ -181,7 +181,7 @@ private:
     }
 
     JournalCheckResult& r_;
-    const std::function<void(const JournalLine&)>& visit_;
+    std::function<void(const JournalLine&)> visit_;
     qint64 expected_ = 1;
     QByteArray chain_;
     QByteArray previous_;
@@ -368,7 +368,13 @@ JournalCheckResult JournalCheck::Tail(const QString& path, const JournalMark& ma
                              l.Chain,     l.TakingsFen,          l.VoidsFen};
     }
     r.Read = true;
-    NoteEndAgainstMark(mark, walker, &r, &walker);
+    // A file that ends before the mark lost lines at its end; one that goes on past it
+    // changed before it, which the whole check names.
+    if (mark.Valid() && r.LastSeq >= mark.Seq) {
+        r.NeedsWholeCheck = true;
+    } else {
+        NoteEndAgainstMark(mark, walker, &r, &walker);
+    }
     walker.Finish();
     return r;
 }

@@ -56,6 +56,9 @@ struct JournalCheckResult {
     qint64 Size = 0;   // the file's length when read
     qint64 Lines = 0;  // lines read
     qint64 BytesRead = 0;
+    // The start-up check found the last line known written elsewhere than it was: lines
+    // before it changed length. Only the whole check can name the first one.
+    bool NeedsWholeCheck = false;
 
     static constexpr int kMaxFaults = 50;
 };
