@@ -18,7 +18,7 @@ qint64 Saturate(bool overflow, qint64 value, bool upward) {
 
 Money::Reading Money::Read(const QString& text) {
     Reading out;
-    out.Empty = text.trimmed().isEmpty();
+    out.Empty = text.isEmpty();
     const DecimalText number = ScanDecimal(text);
     out.Whole = number.Whole;
     if (number.DigitCount() == 0) return out;

@@ -25,7 +25,7 @@ public:
         bool InRange = true;   // false: ten billion yuan or more; Fen is then 0
         bool Rounded = false;  // digits beyond the fen were not all zero
         bool Whole = false;    // the whole text is a number, blanks around it allowed
-        bool Empty = false;    // the text holds nothing but blanks
+        bool Empty = false;    // no text at all (blanks read as 0, as the checkout reads them)
     };
     static Reading Read(const QString& text);
 

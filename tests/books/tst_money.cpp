@@ -77,7 +77,7 @@ void TstMoney::read() {
     QCOMPARE(reading.Rounded, rounded);
     QCOMPARE(reading.Whole, whole);
     QCOMPARE(reading.InRange, inRange);
-    QCOMPARE(reading.Empty, text.trimmed().isEmpty());
+    QCOMPARE(reading.Empty, text.isEmpty());
 }
 
 // The texts the charge rule writes (7 significant digits) read back to the fen they show.
