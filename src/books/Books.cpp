@@ -82,7 +82,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.When = QDateTime(when.date(),
                           QTime(when.time().hour(), when.time().minute(), when.time().second()));
     line.Kind = event.Kind;
-    line.Operator = event.Operator.isEmpty() ? JournalKinds::kNobody : event.Operator;
+    line.Operator = event.Operator.isEmpty() ? Operator() : event.Operator;
     line.Table = event.Table;
     line.Amount = event.Amount;
     line.AmountFen = event.AmountFen;
@@ -179,7 +179,8 @@ QStringList Books::TakeUntold(const QString& administrator, const QDateTime& whe
 }
 
 JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
-                                     QList<QPair<qint64, QString>>* untold) {
+                                     QList<QPair<qint64, QString>>* untold,
+                                     const std::atomic_bool* stop) {
     QList<QPair<qint64, QString>> problems;
     QHash<qint64, bool> told;
     const JournalCheckResult r = JournalCheck::Whole(
@@ -190,7 +191,7 @@ JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mar
             if (l.Kind == JournalKinds::kProblemTold)
                 told.insert(l.Detail(ProblemSeqDetail()).toLongLong(), true);
         },
-        limit);
+        limit, stop);
     if (untold) {
         untold->clear();
         for (const auto& p : problems)

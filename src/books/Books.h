@@ -20,7 +20,7 @@
 
 struct JournalEvent {
     QString Kind;      // JournalKinds
-    QString Operator;  // JournalKinds::kNobody before login
+    QString Operator;  // empty: Books::Operator(), the one logged in (无 before login)
     int Table = 0;
     QString Amount;  // decimal text; empty when the event moves no money
     qint64 AmountFen = 0;
@@ -41,6 +41,17 @@ public:
     explicit Books(QString journalPath);
 
     QString Path() const { return path_; }
+
+    // The business day a line belongs to is the calendar date of its time less this many
+    // minutes after midnight (a hall open past midnight counts the small hours to the day
+    // before). Stored in each line when written, never recomputed.
+    static constexpr int kDefaultBusinessDayStart = 6 * 60;
+    void SetBusinessDayStart(int minutesAfterMidnight) { businessDayStart_ = minutesAfterMidnight; }
+    QDate BusinessDayOf(const QDateTime& when) const;
+
+    // Who is logged in (the operator of every line whose event names none); empty: nobody.
+    void SetOperator(const QString& name) { operator_ = name; }
+    QString Operator() const { return operator_.isEmpty() ? JournalKinds::kNobody : operator_; }
 
     // Puts Unwritten() and Mark() into the state file; true when that write succeeded. Set
     // by the program; without one (tests), lines are only appended.
@@ -93,7 +104,8 @@ public:
     JournalCheckResult CheckWhole(const std::function<void(const JournalLine&)>& visit = {}) const;
     // The same on any thread, from a snapshot: *untold gets the problems not told yet.
     static JournalCheckResult CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
-                                         QList<QPair<qint64, QString>>* untold);
+                                         QList<QPair<qint64, QString>>* untold,
+                                         const std::atomic_bool* stop = nullptr);
 
     // Checkouts, newest last, at most `limit` of them (streamed: bounded memory), each with
     // whether it has been voided.
@@ -115,6 +127,8 @@ private:
 
     QString path_;
     std::function<bool()> keeper_;
+    int businessDayStart_ = kDefaultBusinessDayStart;
+    QString operator_;
     qint64 nextSeq_ = 1;
     QByteArray chain_;
     qint64 takingsFen_ = 0;
