@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "AppIcon.h"
+#include "Books.h"
 #include "ChargeRule.h"
+#include "Clock.h"
 #include "DayLog.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
+#include "PaymentEvents.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
 
@@ -27,6 +31,7 @@ namespace {
 const QString kTitle = QStringLiteral("结账");
 const QString kNoPriceTitle = QStringLiteral("单价无效");
 const QString kLogFailedTitle = QStringLiteral("日志写入失败");
+const QString kJournalFailedTitle = QStringLiteral("账本写入失败");
 
 constexpr double kClientWidth = 3150;
 constexpr double kClientHeight = 4245;
@@ -182,18 +187,56 @@ void CheckoutDialog::keepUnitsClear() {
 
 void CheckoutDialog::FinishCheckout() {
     if (finished_) return;
+    const std::optional<JournalEvent> event = CheckoutEventOrProblem();
+    if (!event) return;
     finished_ = true;
 
     const QString number = tableNumber_->text();
-    // The record is kept (with the table taken out of the state file in the same write)
-    // before the table is reset, and the reset comes before the append.
+    // The journal line is made first, so the state file's one write that takes the table
+    // away and keeps the day record keeps the line too; the table is reset after that
+    // write, and the appends come after the reset.
+    Books* books = services_.Journal;
+    if (books) books->Prepare(*event, services_.Time->Now());
     TableBoard* board = services_.Board;
     const AppendResult result = services_.Log->AppendCheckoutRecord(
         services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
         amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); });
+    QString error;
+    const bool journaled = !books || books->Flush(&error);
     close();
     if (!result.Written)
         ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
+    if (!journaled && services_.Prompts) {
+        const bool kept = services_.State && services_.State->Current();
+        services_.Prompts->ShowMessage(
+            QStringLiteral("结账已完成，但这笔结账没有写入账本。\n原因：%1\n\n%2")
+                .arg(error, kept ? QStringLiteral("这一行账本没有丢失：它已保存在球桌状态文件中，"
+                                                  "将在下一次记账之前和下次启动时再次写入账本。")
+                                 : QStringLiteral("球桌状态文件也无法写入：程序仍保留这一行，将在下一次"
+                                                  "记账之前再次写入账本；程序若在此之前结束，它将丢失。")),
+            kJournalFailedTitle);
+    }
+}
+
+std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
+    PaymentInput input;
+    input.DueText = amountDue_->text();
+    input.ReceivedText = received_->text();
+    const auto settled = Settle(input);
+    if (const auto* problem = std::get_if<PaymentProblem>(&settled)) {
+        if (services_.Prompts) services_.Prompts->ShowMessage(problem->Text, kTitle);
+        return std::nullopt;
+    }
+    const int n = tableNumber_->text().toInt();
+    CheckoutFacts facts;
+    facts.Operator = services_.Login ? services_.Login->OperatorName() : QString();
+    facts.Table = n;
+    const qint64 wallMs = services_.Board->Entry(n).WallMs;
+    if (wallMs > 0) facts.Opened = QDateTime::fromMSecsSinceEpoch(wallMs);
+    facts.Minutes = hours_->text().toInt() * 60 + minutes_->text().toInt();
+    facts.UnitPrice = services_.Board->Table(n).UnitPrice;
+    facts.DueText = amountDue_->text();
+    return CheckoutEvent(facts, std::get<Payment>(settled));
 }
 
 void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& recordText,

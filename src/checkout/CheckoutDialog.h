@@ -4,8 +4,10 @@
 // the day-log record. Modeless, at most one (the main window keeps it single).
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
+#include "Books.h"
 #include "Services.h"
 
 class QLabel;
@@ -29,6 +31,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The checkout's journal event, or nothing when the payment cannot be settled as
+    // entered (the problem is shown and the dialog stays open).
+    std::optional<JournalEvent> CheckoutEventOrProblem();
     void ReportUnwrittenRecord(const QString& error, const QString& recordText,
                                const QString& fallbackPath);
     void showChange(const QString& text);

@@ -4,6 +4,7 @@
 
 #include "ProgramFolder.h"
 
+class Books;
 class Clock;
 class DayLog;
 class LoginStatus;
@@ -28,4 +29,6 @@ struct Services {
     DayLog* Log = nullptr;
     // The tables in use and the unwritten records on disk; none in most tests.
     StateFile* State = nullptr;
+    // The hall's journal; none in most tests.
+    Books* Journal = nullptr;
 };

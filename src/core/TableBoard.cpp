@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "Books.h"
 #include "Clock.h"
+#include "JournalEvents.h"
 #include "SettingsFile.h"
 #include "StateFile.h"
 #include "Waker.h"
@@ -44,11 +46,15 @@ void TableBoard::OpenTable(int n) {
     ticksDone_[n - 1] = 0;
     // On disk before the panel shows the table in use.
     const OpenTableEntry entry{n, t.OpenTime, openedWallMs_[n - 1], clock_.BootId(), openedAtMs_[n - 1]};
+    if (books_) books_->Prepare(JournalEvents::TableOpened(n, now), now);
     const bool saved = !state_ || state_->AddTable(entry);
+    QString journalError;
+    const bool journaled = !books_ || books_->Flush(&journalError);
     t.InUse = QStringLiteral("1");
     rearm();
     emit TableChanged(n);
     if (!saved) emit StateNotSaved(state_->LastError());
+    if (!journaled) emit JournalNotWritten(journalError);
 }
 
 void TableBoard::ResumeTable(const OpenTableEntry& table, qint64 elapsedMs) {

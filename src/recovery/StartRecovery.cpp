@@ -4,7 +4,11 @@
 
 #include "StartRecovery.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include "Books.h"
+#include "JournalEvents.h"
 
 #include "Clock.h"
 #include "DayLog.h"
@@ -61,12 +65,15 @@ void StartRecovery::Run() {
             QStringLiteral("日志写入失败"));
     }
 
+    if (books_) openJournal();
+
     const QList<OpenTableEntry> tables = state_.State().Tables;
     if (tables.isEmpty()) return;
     const bool resume = prompter_.AskYesNo(question(), Title());
     if (ending_ && ending_()) return;
     if (!resume) {
         state_.SetTables({});
+        recordAnswer(tables, false);
         return;
     }
     QList<OpenTableEntry> resumed;
@@ -75,6 +82,32 @@ void StartRecovery::Run() {
         resumed << board_.Entry(t.Number);
     }
     state_.SetTables(resumed);
+    recordAnswer(tables, true);
+}
+
+void StartRecovery::openJournal() {
+    const QDateTime now = clock_.Now();
+    // The lines the last run kept go in first; then only the journal's tail is read.
+    const Books::Started started = books_->Open(state_.State().Journal, state_.State().JournalLines, now);
+    books_->Record(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()), now);
+    if (!started.Ok) {
+        prompter_.ShowMessage(QStringLiteral("账本无法写入：%1\n\n球桌照常使用；账本的记录保存在球桌状态文件中，"
+                                             "问题解决后自动写入。请尽快检查磁盘和文件夹。")
+                                  .arg(started.Error),
+                              QStringLiteral("账本"));
+    }
+}
+
+void StartRecovery::recordAnswer(const QList<OpenTableEntry>& tables, bool resumed) {
+    if (!books_) return;
+    const QDateTime now = clock_.Now();
+    for (const OpenTableEntry& t : tables) {
+        const QDateTime opened = QDateTime::fromMSecsSinceEpoch(t.WallMs);
+        const qint64 minutes = std::max<qint64>(0, ElapsedMs(t, clock_)) / TableBoard::kMinuteMs;
+        books_->Record(resumed ? JournalEvents::Resumed(t.Number, opened, minutes)
+                               : JournalEvents::Discarded(t.Number, opened, minutes),
+                       now);
+    }
 }
 
 QString StartRecovery::question() const {
