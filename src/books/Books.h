@@ -17,6 +17,7 @@
 
 #include "JournalCheck.h"
 #include "JournalLine.h"
+#include "StateFile.h"
 
 struct JournalEvent {
     QString Kind;      // JournalKinds
@@ -53,9 +54,21 @@ public:
     void SetOperator(const QString& name) { operator_ = name; }
     QString Operator() const { return operator_.isEmpty() ? JournalKinds::kNobody : operator_; }
 
-    // Puts Unwritten() and Mark() into the state file; true when that write succeeded. Set
-    // by the program; without one (tests), lines are only appended.
+    // The state file that keeps each line from before the change it records shows until
+    // it is in the journal, and the mark (the last line known written) for the next
+    // start's check. Without one (tests of the journal alone), unwritten lines wait in
+    // memory and SetKeeper's callback stands for the state file's write.
+    void SetStateFile(StateFile* state) { state_ = state; }
     void SetKeeper(std::function<bool()> keeper) { keeper_ = std::move(keeper); }
+    // Where the journal lies relative to the state file's folder, and the kind of its
+    // lines there.
+    static QString StateTarget() { return QStringLiteral("账本/流水.txt"); }
+    static QByteArray StateKind() { return QByteArrayLiteral("journal"); }
+    static QByteArray StateNote() { return QByteArrayLiteral("journal"); }
+
+    // Makes the journal with its header when there is none. At start-up before the state
+    // file's kept appends are made, so a kept line never starts a journal of its own.
+    bool EnsureFile(QString* error);
 
     struct Started {
         bool Ok = false;             // the journal can be written
@@ -65,10 +78,14 @@ public:
     // At start-up, before the board: the kept lines of the last run go in first, then the
     // lines after the mark are checked and the numbering goes on. Reads only the tail.
     Started Open(const JournalMark& mark, const QList<KeptJournalLine>& kept, const QDateTime& now);
+    // The same with the state file's mark and kept lines, once its appends were tried.
+    Started Open(const QDateTime& now);
 
     // Numbers and chains the next line and counts it in the totals; it is unwritten until
     // Flush() puts it in the journal.
     KeptJournalLine Prepare(const JournalEvent& event, const QDateTime& when);
+    // The state file's change that keeps a prepared line (for the checkout's one write).
+    StateFile::Change Keeping(const KeptJournalLine& line) const;
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
     // Prepare, keep (when the event moves money, or lines before it are still unwritten),
@@ -78,7 +95,7 @@ public:
     // What Record wrote last: whether the line reached the journal itself.
     bool LastInJournal() const { return lastInJournal_; }
 
-    QList<KeptJournalLine> Unwritten() const { return unwritten_; }
+    QList<KeptJournalLine> Unwritten() const;
     // The last line known to be in the journal (for the state file).
     JournalMark Mark() const { return mark_; }
 
@@ -124,9 +141,17 @@ public:
 
 private:
     bool keep();
+    bool keep(const KeptJournalLine& line);
+    bool pendingInState(const QByteArray& bytes) const;
+    bool anyPendingInState() const;
+    void noteWritten(const KeptJournalLine& line, qint64 at);
+    // After the state file made its appends: the last line made is the journal's last.
+    void noteWrittenAtEnd(const KeptJournalLine& line);
 
     QString path_;
+    StateFile* state_ = nullptr;
     std::function<bool()> keeper_;
+    KeptJournalLine last_;  // the last line made
     int businessDayStart_ = kDefaultBusinessDayStart;
     QString operator_;
     qint64 nextSeq_ = 1;

@@ -196,16 +196,17 @@ void CheckoutDialog::FinishCheckout() {
     // away and keeps the day record keeps the line too; the table is reset after that
     // write, and the appends come after the reset.
     Books* books = services_.Journal;
-    if (books) books->Prepare(*event, services_.Time->Now());
+    StateFile::Change alongside;
+    if (books) alongside = books->Keeping(books->Prepare(*event, services_.Time->Now()));
     TableBoard* board = services_.Board;
     const AppendResult result = services_.Log->AppendCheckoutRecord(
         services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
-        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); });
+        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); },
+        books ? &alongside : nullptr);
     QString error;
     const bool journaled = !books || books->Flush(&error);
     close();
-    if (!result.Written)
-        ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
+    if (!result.Written) ReportUnwrittenRecord(result);
     if (!journaled && services_.Prompts) {
         const bool kept = services_.State && services_.State->Current();
         services_.Prompts->ShowMessage(
@@ -239,22 +240,24 @@ std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
     return CheckoutEvent(facts, std::get<Payment>(settled));
 }
 
-void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                                           const QString& fallbackPath) {
+void CheckoutDialog::ReportUnwrittenRecord(const AppendResult& result) {
     if (!services_.Prompts) return;
-    QString record = recordText;
+    QString record = result.RecordText;
     record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString kept =
-        fallbackPath.isEmpty()
+    // Says where the record really is: the state file only when its write succeeded.
+    const QString where =
+        result.Kept
             ? QStringLiteral("这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
                              "和下次启动时再次写入日志文件。")
-            : QStringLiteral("这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
-                             "若到程序结束时仍无法写入，它将写入备用文件：\n%1")
-                  .arg(fallbackPath);
-    services_.Prompts->ShowMessage(
-        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
-            .arg(error, record.trimmed() + QStringLiteral("\n"), kept),
-        kLogFailedTitle);
+            : QStringLiteral("这条记录没有保存在任何文件中：球桌状态文件也无法写入。\n原因：%1\n"
+                             "请立即抄录上面的记录内容。程序窗口顶部会一直显示它，并在每次操作和程序结束时"
+                             "再次尝试写入。")
+                  .arg(result.KeepError);
+    QString text = QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
+                       .arg(result.Error, record.trimmed() + QStringLiteral("\n"), where);
+    if (const QString warning = services_.Log->PileUpWarning(); !warning.isEmpty())
+        text += QStringLiteral("\n\n") + warning;
+    services_.Prompts->ShowMessage(text, kLogFailedTitle);
 }
 
 void CheckoutDialog::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Books.h"
+#include "DayLog.h"
 #include "Services.h"
 
 class QLabel;
@@ -34,8 +35,7 @@ private:
     // The checkout's journal event, or nothing when the payment cannot be settled as
     // entered (the problem is shown and the dialog stays open).
     std::optional<JournalEvent> CheckoutEventOrProblem();
-    void ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                               const QString& fallbackPath);
+    void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 

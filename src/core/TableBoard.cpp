@@ -46,10 +46,10 @@ void TableBoard::OpenTable(int n) {
     ticksDone_[n - 1] = 0;
     // On disk before the panel shows the table in use.
     const OpenTableEntry entry{n, t.OpenTime, openedWallMs_[n - 1], clock_.BootId(), openedAtMs_[n - 1]};
-    if (books_) books_->Prepare(JournalEvents::TableOpened(n, now), now);
     const bool saved = !state_ || state_->AddTable(entry);
+    // The opening moves no money: its line follows the state file's write, in one append.
     QString journalError;
-    const bool journaled = !books_ || books_->Flush(&journalError);
+    const bool journaled = !books_ || books_->Record(JournalEvents::TableOpened(n, now), now, &journalError);
     t.InUse = QStringLiteral("1");
     rearm();
     emit TableChanged(n);

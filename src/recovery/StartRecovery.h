@@ -35,7 +35,7 @@ public:
 
 private:
     QString question() const;
-    void openJournal();
+    void openJournal(const QString& error);
     // The answer to the resume question, one line per table.
     void recordAnswer(const QList<OpenTableEntry>& tables, bool resumed);
 
