@@ -207,7 +207,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     });
     if (services_.JournalCheck) {
         connect(services_.JournalCheck, &BackgroundCheck::Finished, this,
-                [this](const QStringList& faults, const QString& error) { journalChecked(faults, error); });
+                [this](const QStringList& faults, const QString& error, bool requested) {
+                    journalChecked(faults, error, requested);
+                });
     }
     connect(services_.Board, &TableBoard::JournalNotWritten, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
@@ -300,9 +302,7 @@ void MainWindow::tellJournalProblems() {
         kJournalTitle);
 }
 
-void MainWindow::journalChecked(const QStringList& faults, const QString& error) {
-    const bool asked = journalCheckAsked_;
-    journalCheckAsked_ = false;
+void MainWindow::journalChecked(const QStringList& faults, const QString& error, bool asked) {
     const bool administrator = services_.Login->State() == LoginState::Administrator;
     if (!faults.isEmpty() && administrator) {
         tellJournalProblems();
@@ -317,11 +317,6 @@ void MainWindow::journalChecked(const QStringList& faults, const QString& error)
         kJournalTitle);
 }
 
-void MainWindow::CheckJournalClicked() {
-    if (!services_.JournalCheck) return;
-    journalCheckAsked_ = true;
-    if (!services_.JournalCheck->Start() && !services_.JournalCheck->Running()) journalCheckAsked_ = false;
-}
 
 void MainWindow::BringToFront() {
     // Before the window is shown (a start-up question is open) only the question comes

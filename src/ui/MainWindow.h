@@ -41,9 +41,6 @@ public:
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
-    // The administrator asks for the whole journal to be checked; the answer comes when
-    // the check on its thread is done.
-    void CheckJournalClicked();
 
     // The dialogs open at the moment, if any (each exists at most once).
     QDialog* CheckoutWindow() const;
@@ -67,7 +64,7 @@ private:
     void recordLogin(LoginState current);
     void recordProgramEnd();
     void tellJournalProblems();
-    void journalChecked(const QStringList& faults, const QString& error);
+    void journalChecked(const QStringList& faults, const QString& error, bool asked);
     QString journalNotWritten(const QString& error) const;
 
     Services services_;
@@ -95,5 +92,4 @@ private:
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool keepTables_ = false;
     bool endRecorded_ = false;
-    bool journalCheckAsked_ = false;
 };
