@@ -4,6 +4,7 @@
 
 #include "ProgramFolder.h"
 
+class Books;
 class Clock;
 class DayLog;
 class LoginStatus;
@@ -16,8 +17,14 @@ struct Services {
     Services() = default;
     Services(ProgramFolder folder, const Clock& time, SettingsFile& settings, TableBoard& board,
              LoginStatus& login, Prompter& prompts, DayLog& log, StateFile* state = nullptr)
-        : Folder(std::move(folder)), Time(&time), Settings(&settings), Board(&board),
-          Login(&login), Prompts(&prompts), Log(&log), State(state) {}
+        : Folder(std::move(folder)),
+          Time(&time),
+          Settings(&settings),
+          Board(&board),
+          Login(&login),
+          Prompts(&prompts),
+          Log(&log),
+          State(state) {}
 
     ProgramFolder Folder;
     const Clock* Time = nullptr;
@@ -28,4 +35,6 @@ struct Services {
     DayLog* Log = nullptr;
     // The tables in use and the unwritten records on disk; none in most tests.
     StateFile* State = nullptr;
+    // The hall's journal; none in most tests.
+    Books* Journal = nullptr;
 };
