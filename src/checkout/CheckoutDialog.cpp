@@ -46,6 +46,7 @@ constexpr double RowLabel(int k) { return Row(k) + 60; }
 // Labels size themselves to their text; the sizes are those of their design texts. The
 // documented controls come first, so that the focus runs Text1, Command1, Command2 and
 // then on into the payment.
+// clang-format off
 const std::array<ControlSpec, 47> kControls{{
     {"Frame1", ControlKind::Frame, QStringLiteral("相关信息"), 120, 120, 2895, 1455, nullptr},
     {"Label1", ControlKind::AutoLabel, QStringLiteral("桌    号："), 240, 240, 900, 180, "Frame1"},
@@ -65,50 +66,37 @@ const std::array<ControlSpec, 47> kControls{{
     {"Label14", ControlKind::AutoLabel, QStringLiteral("接收金额："), 240, 840, 900, 180, "Frame2"},
     {"Text1", ControlKind::LineEdit, QString(), 1200, 720, 855, 375, "Frame2"},
     {"Label15", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 840, 180, 180, "Frame2"},
-    {"Label16", ControlKind::AutoLabel, QStringLiteral("找    零："), 240, 1320, 900, 180,
-     "Frame2"},
+    {"Label16", ControlKind::AutoLabel, QStringLiteral("找    零："), 240, 1320, 900, 180, "Frame2"},
     {"Label17", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 1200, 180, 315, "Frame2"},
     {"Label18", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 1320, 180, 180, "Frame2"},
     {"Command1", ControlKind::Button, QStringLiteral("完 成"), 240, 3600, 1095, 495, nullptr},
     {"Command2", ControlKind::Button, QStringLiteral("取 消"), 1800, 3600, 1095, 495, nullptr},
     {"Frame3", ControlKind::Frame, QStringLiteral("支付方式"), 120, 4200, 2895, 2925, nullptr},
-    {"Label19", ControlKind::AutoLabel, QStringLiteral("方    式："), 240, RowLabel(0), 900, 180,
-     "Frame3"},
+    {"Label19", ControlKind::AutoLabel, QStringLiteral("方    式："), 240, RowLabel(0), 900, 180, "Frame3"},
     {"Combo1", ControlKind::ComboBox, QString(), 1200, Row(0), 1575, 315, "Frame3"},
-    {"Label20", ControlKind::AutoLabel, QStringLiteral("平    台："), 240, RowLabel(1), 900, 180,
-     "Frame3"},
+    {"Label20", ControlKind::AutoLabel, QStringLiteral("平    台："), 240, RowLabel(1), 900, 180, "Frame3"},
     {"Combo2", ControlKind::ComboBox, QString(), 1200, Row(1), 1575, 315, "Frame3"},
-    {"Label21", ControlKind::AutoLabel, QStringLiteral("券    号："), 240, RowLabel(2), 900, 180,
-     "Frame3"},
+    {"Label21", ControlKind::AutoLabel, QStringLiteral("券    号："), 240, RowLabel(2), 900, 180, "Frame3"},
     {"Text2", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame3"},
-    {"Label22", ControlKind::AutoLabel, QStringLiteral("挂 账 人："), 240, RowLabel(3), 900, 180,
-     "Frame3"},
+    {"Label22", ControlKind::AutoLabel, QStringLiteral("挂 账 人："), 240, RowLabel(3), 900, 180, "Frame3"},
     {"Text3", ControlKind::LineEdit, QString(), 1200, Row(3), 1575, 315, "Frame3"},
-    {"Check1", ControlKind::CheckBox, QStringLiteral("分两种方式付款"), 240, Row(4), 2535, 315,
-     "Frame3"},
-    {"Label23", ControlKind::AutoLabel, QStringLiteral("第二方式："), 240, RowLabel(5), 900, 180,
-     "Frame3"},
+    {"Check1", ControlKind::CheckBox, QStringLiteral("分两种方式付款"), 240, Row(4), 2535, 315, "Frame3"},
+    {"Label23", ControlKind::AutoLabel, QStringLiteral("第二方式："), 240, RowLabel(5), 900, 180, "Frame3"},
     {"Combo3", ControlKind::ComboBox, QString(), 1200, Row(5), 1575, 315, "Frame3"},
-    {"Label24", ControlKind::AutoLabel, QStringLiteral("第二金额："), 240, RowLabel(6), 900, 180,
-     "Frame3"},
+    {"Label24", ControlKind::AutoLabel, QStringLiteral("第二金额："), 240, RowLabel(6), 900, 180, "Frame3"},
     {"Text4", ControlKind::LineEdit, QString(), 1200, Row(6), 855, 315, "Frame3"},
-    {"Label25", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(6), 180, 180,
-     "Frame3"},
+    {"Label25", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(6), 180, 180, "Frame3"},
     {"Frame4", ControlKind::Frame, QStringLiteral("减免"), 120, 7230, 2895, 1425, nullptr},
-    {"Label26", ControlKind::AutoLabel, QStringLiteral("抹    零："), 240, RowLabel(0), 900, 180,
-     "Frame4"},
+    {"Label26", ControlKind::AutoLabel, QStringLiteral("抹    零："), 240, RowLabel(0), 900, 180, "Frame4"},
     {"Text5", ControlKind::LineEdit, QString(), 1200, Row(0), 855, 315, "Frame4"},
-    {"Label27", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(0), 180, 180,
-     "Frame4"},
-    {"Label28", ControlKind::AutoLabel, QStringLiteral("优    惠："), 240, RowLabel(1), 900, 180,
-     "Frame4"},
+    {"Label27", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(0), 180, 180, "Frame4"},
+    {"Label28", ControlKind::AutoLabel, QStringLiteral("优    惠："), 240, RowLabel(1), 900, 180, "Frame4"},
     {"Text6", ControlKind::LineEdit, QString(), 1200, Row(1), 855, 315, "Frame4"},
-    {"Label29", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(1), 180, 180,
-     "Frame4"},
-    {"Label30", ControlKind::AutoLabel, QStringLiteral("优惠原因："), 240, RowLabel(2), 900, 180,
-     "Frame4"},
+    {"Label29", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(1), 180, 180, "Frame4"},
+    {"Label30", ControlKind::AutoLabel, QStringLiteral("优惠原因："), 240, RowLabel(2), 900, 180, "Frame4"},
     {"Text7", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame4"},
 }};
+// clang-format on
 
 // Each field of the payment and the label that names it (for the buddy and for
 // assistive technology).
@@ -216,9 +204,9 @@ CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
     MakeRedBold(change_);
     received_->setFont(SongTi(15.75));
     // Each figure and the unit after it, left to right: a long figure pushes its unit on.
-    for (const auto& names :
-         {QStringList{"Label2", "Label3"}, QStringList{"Label7", "Label8", "Label9", "Label10"},
-          QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"}}) {
+    for (const auto& names : {QStringList{"Label2", "Label3"},
+                              QStringList{"Label7", "Label8", "Label9", "Label10"},
+                              QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"}}) {
         std::vector<QWidget*> row;
         for (const QString& name : names) row.push_back(controls.value(name));
         figureRows_.push_back(row);
@@ -258,8 +246,7 @@ void CheckoutDialog::OpenCheckout(int n) {
     openedWallMs_ = board.Entry(n).WallMs;
 
     const std::optional<float> price = PriceOf(table);
-    const float due =
-        ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
+    const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
     SetLabelText(amountDue_, FormatAmount(due));
     keepUnitsClear();
 
@@ -324,8 +311,7 @@ void CheckoutDialog::FinishCheckout() {
     TableBoard* board = services_.Board;
     const AppendResult result = services_.Log->AppendCheckoutRecord(
         services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
-        amountDue_->text(), number.toInt(),
-        [board, &number] { board->ResetTable(number.toInt()); });
+        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); });
     close();
     if (!result.Written)
         ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
@@ -401,12 +387,10 @@ void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& 
     record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString kept =
         fallbackPath.isEmpty()
-            ? QStringLiteral(
-                  "这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
-                  "和下次启动时再次写入日志文件。")
-            : QStringLiteral(
-                  "这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
-                  "若到程序结束时仍无法写入，它将写入备用文件：\n%1")
+            ? QStringLiteral("这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
+                             "和下次启动时再次写入日志文件。")
+            : QStringLiteral("这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
+                             "若到程序结束时仍无法写入，它将写入备用文件：\n%1")
                   .arg(fallbackPath);
     services_.Prompts->ShowMessage(
         QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")

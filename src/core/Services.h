@@ -17,14 +17,8 @@ struct Services {
     Services() = default;
     Services(ProgramFolder folder, const Clock& time, SettingsFile& settings, TableBoard& board,
              LoginStatus& login, Prompter& prompts, DayLog& log, StateFile* state = nullptr)
-        : Folder(std::move(folder)),
-          Time(&time),
-          Settings(&settings),
-          Board(&board),
-          Login(&login),
-          Prompts(&prompts),
-          Log(&log),
-          State(state) {}
+        : Folder(std::move(folder)), Time(&time), Settings(&settings), Board(&board),
+          Login(&login), Prompts(&prompts), Log(&log), State(state) {}
 
     ProgramFolder Folder;
     const Clock* Time = nullptr;

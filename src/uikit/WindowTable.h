@@ -20,17 +20,18 @@ enum class ControlKind {
     CentredEdit,   // single-line entry, centred text
     PasswordEdit,  // single-line entry, masked
     Button,
-    Picture,   // picture box that takes the size of its picture
-    ComboBox,  // drop-down list to choose from, the choices given by the window
-    CheckBox,  // check box with its text on the right
+    Picture,       // picture box that takes the size of its picture
+    ComboBox,      // drop-down list to choose from, the choices given by the window
+    CheckBox,      // check box with its text on the right
+    List,          // read-only rows, one chosen at a time; the window gives the columns
 };
 
 struct ControlSpec {
-    const char* Name;  // objectName, e.g. "Label9(3)" or "Command1"
+    const char* Name;       // objectName, e.g. "Label9(3)" or "Command1"
     ControlKind Kind;
     QString Text;
-    double X, Y, W, H;   // twips, relative to the container
-    const char* Parent;  // objectName of the container; nullptr for the window itself
+    double X, Y, W, H;      // twips, relative to the container
+    const char* Parent;     // objectName of the container; nullptr for the window itself
 };
 
 // Twips to pixels at 96 dpi (Qt scales for high-DPI screens itself).
