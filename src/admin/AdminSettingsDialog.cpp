@@ -3,18 +3,22 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "AccountsDialog.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "PasswordFrame.h"
 #include "PriceEditor.h"
 #include "RosterEditor.h"
 #include "SettingsFile.h"
+#include "SingleInstance.h"
+#include "VoidDialog.h"
 #include "WindowTable.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("管理员设置");
-constexpr double kClientW = 6480, kClientH = 5160;
+// 5160 twips high as documented, grown by the row of the books' buttons below the frames.
+constexpr double kClientW = 6480, kClientH = 5775;
 constexpr double kGridFontPoints = 10.5;
 
 using K = ControlKind;
@@ -70,6 +74,10 @@ const ControlSpec kForm4[] = {
     {"Text8(8)", K::CentredEdit, QString(), 1200, 3480, 975, 375, "Frame3"},
     {"Text8(9)", K::CentredEdit, QString(), 1200, 3840, 975, 375, "Frame3"},
     {"Command4", K::Button, QStringLiteral("保存"), 240, 4320, 1935, 495, "Frame3"},
+
+    // The books: below the documented frames, room left at the right for more.
+    {"Command10", K::Button, QStringLiteral("作废结账"), 120, 5160, 1935, 495, nullptr},
+    {"Command11", K::Button, QStringLiteral("挂账查询"), 2160, 5160, 1935, 495, nullptr},
 };
 
 }  // namespace
@@ -89,6 +97,10 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
     connect(command1, &QPushButton::clicked, this, &AdminSettingsDialog::VerifyAdminPassword);
     connect(command2, &QPushButton::clicked, this, &AdminSettingsDialog::ChangeAdminPassword);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command10"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowVoids);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowAccounts);
 
     roster_ = std::make_unique<RosterEditor>(controls, *services_.Settings, *services_.Prompts);
     prices_ = std::make_unique<PriceEditor>(controls, *services_.Settings, *services_.Prompts);
@@ -134,6 +146,14 @@ void AdminSettingsDialog::ChangeAdminPassword() {
             return result.Ok() ? Write::Written : Write::Failed;
         },
         *services_.Prompts);
+}
+
+void AdminSettingsDialog::ShowVoids() {
+    ShowSingle(voids_, [this] { return new VoidDialog(services_, this); });
+}
+
+void AdminSettingsDialog::ShowAccounts() {
+    ShowSingle(accounts_, [this] { return new AccountsDialog(services_, this); });
 }
 
 void AdminSettingsDialog::keyPressEvent(QKeyEvent* event) {
