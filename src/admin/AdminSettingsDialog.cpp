@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "AccountsDialog.h"
+#include "BackgroundCheck.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "PasswordFrame.h"
@@ -17,7 +18,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("管理员设置");
-// 5160 twips high as documented, grown by the row of the books' buttons below the frames.
+// The documented frames end at 5055; the books' row of buttons goes below them.
 constexpr double kClientW = 6480, kClientH = 5775;
 constexpr double kGridFontPoints = 10.5;
 
@@ -75,9 +76,9 @@ const ControlSpec kForm4[] = {
     {"Text8(9)", K::CentredEdit, QString(), 1200, 3840, 975, 375, "Frame3"},
     {"Command4", K::Button, QStringLiteral("保存"), 240, 4320, 1935, 495, "Frame3"},
 
-    // The books: below the documented frames, room left at the right for more.
-    {"Command10", K::Button, QStringLiteral("作废结账"), 120, 5160, 1935, 495, nullptr},
-    {"Command11", K::Button, QStringLiteral("挂账查询"), 2160, 5160, 1935, 495, nullptr},
+    {"CommandJournal", K::Button, QStringLiteral("检查账本"), 120, 5160, 1455, 495, nullptr},
+    {"Command10", K::Button, QStringLiteral("作废结账"), 1680, 5160, 1935, 495, nullptr},
+    {"Command11", K::Button, QStringLiteral("挂账查询"), 3720, 5160, 1935, 495, nullptr},
 };
 
 }  // namespace
@@ -101,6 +102,12 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
             &QPushButton::clicked, this, &AdminSettingsDialog::ShowVoids);
     connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11"))),
             &QPushButton::clicked, this, &AdminSettingsDialog::ShowAccounts);
+    // The whole journal is checked on a thread of its own; the main window tells the result.
+    auto* checkJournal = qobject_cast<QPushButton*>(controls.value(QStringLiteral("CommandJournal")));
+    checkJournal->setEnabled(services_.JournalCheck != nullptr);
+    connect(checkJournal, &QPushButton::clicked, this, [this] {
+        if (services_.JournalCheck) services_.JournalCheck->Start(true);
+    });
 
     roster_ = std::make_unique<RosterEditor>(controls, *services_.Settings, *services_.Prompts);
     prices_ = std::make_unique<PriceEditor>(controls, *services_.Settings, *services_.Prompts);

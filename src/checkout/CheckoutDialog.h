@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "Books.h"
+#include "DayLog.h"
 #include "Services.h"
 
 class QCheckBox;
@@ -39,8 +41,7 @@ private:
     std::optional<JournalEvent> CheckoutEventOrProblem();
     PaymentInput paymentInput() const;
     void paymentChanged();
-    void ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                               const QString& fallbackPath);
+    void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 

@@ -4,6 +4,7 @@
 
 #include "ProgramFolder.h"
 
+class BackgroundCheck;
 class Books;
 class Clock;
 class DayLog;
@@ -31,4 +32,6 @@ struct Services {
     StateFile* State = nullptr;
     // The hall's journal; none in most tests.
     Books* Journal = nullptr;
+    // Checks the whole journal on a thread of its own (after start-up, on request).
+    BackgroundCheck* JournalCheck = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "LoginHandlers.h"
+#include "LoginStatus.h"
 #include "ResizeRule.h"
 #include "Services.h"
 #include "TableClick.h"
@@ -62,6 +63,11 @@ private:
     void openCheckout(int n);
     BoardSizes boardSizes() const;
     void placeStatusBar();
+    void recordLogin(LoginState current);
+    void recordProgramEnd();
+    void tellJournalProblems();
+    void journalChecked(const QStringList& faults, const QString& error, bool asked);
+    QString journalNotWritten(const QString& error) const;
 
     Services services_;
     LoginHandlers handlers_;
@@ -88,4 +94,5 @@ private:
     QPointer<QDialog> cash_;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool keepTables_ = false;
+    bool endRecorded_ = false;
 };
