@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "AccountsDialog.h"
 #include "BackgroundCheck.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
@@ -10,6 +11,8 @@
 #include "PriceEditor.h"
 #include "RosterEditor.h"
 #include "SettingsFile.h"
+#include "SingleInstance.h"
+#include "VoidDialog.h"
 #include "WindowTable.h"
 
 namespace {
@@ -74,6 +77,8 @@ const ControlSpec kForm4[] = {
     {"Command4", K::Button, QStringLiteral("保存"), 240, 4320, 1935, 495, "Frame3"},
 
     {"CommandJournal", K::Button, QStringLiteral("检查账本"), 120, 5160, 1455, 495, nullptr},
+    {"Command10", K::Button, QStringLiteral("作废结账"), 1680, 5160, 1935, 495, nullptr},
+    {"Command11", K::Button, QStringLiteral("挂账查询"), 3720, 5160, 1935, 495, nullptr},
 };
 
 }  // namespace
@@ -93,6 +98,10 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
     connect(command1, &QPushButton::clicked, this, &AdminSettingsDialog::VerifyAdminPassword);
     connect(command2, &QPushButton::clicked, this, &AdminSettingsDialog::ChangeAdminPassword);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command10"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowVoids);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowAccounts);
     // The whole journal is checked on a thread of its own; the main window tells the result.
     auto* checkJournal = qobject_cast<QPushButton*>(controls.value(QStringLiteral("CommandJournal")));
     checkJournal->setEnabled(services_.JournalCheck != nullptr);
@@ -144,6 +153,14 @@ void AdminSettingsDialog::ChangeAdminPassword() {
             return result.Ok() ? Write::Written : Write::Failed;
         },
         *services_.Prompts);
+}
+
+void AdminSettingsDialog::ShowVoids() {
+    ShowSingle(voids_, [this] { return new VoidDialog(services_, this); });
+}
+
+void AdminSettingsDialog::ShowAccounts() {
+    ShowSingle(accounts_, [this] { return new AccountsDialog(services_, this); });
 }
 
 void AdminSettingsDialog::keyPressEvent(QKeyEvent* event) {

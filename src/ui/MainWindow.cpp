@@ -22,6 +22,7 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
@@ -67,6 +68,8 @@ const ControlSpec kForm1[] = {
     {"Command3", ControlKind::Button, QStringLiteral("关于软件"), 2640, 0, 1335, 615, nullptr},
     {"Command4", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
     {"Command5", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
+    // Right of the documented row, same size and overlap: money in and out of the drawer.
+    {"Command6", ControlKind::Button, QStringLiteral("收支登记"), 5280, 0, 1335, 615, nullptr},
     {"Frame100", ControlKind::Frame, QStringLiteral("球桌"), 120, 720, 15735, 8055, nullptr},
 };
 
@@ -165,7 +168,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
 
     const auto controls = BuildForm1(this);
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         command_[i] = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
     board_ = qobject_cast<QGroupBox*>(controls.value(QStringLiteral("Frame100")));
     for (int n = 1; n <= TableBoard::kTables; ++n) {
@@ -188,6 +191,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     command_[4]->hide();
     command_[5]->hide();
+    command_[6]->hide();
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -202,6 +206,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
+    connect(command_[6], &QPushButton::clicked, this, &MainWindow::CashButtonClicked);
     connect(services_.Login, &LoginStatus::Changed, this, [this](LoginState, LoginState current) {
         recordLogin(current);
         showLoginState();
@@ -235,7 +240,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 MainWindow::~MainWindow() {
     // The dialogs are children of the window; they go with it, before the services.
     for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
-                            cashierSettings_.data()})
+                            cashierSettings_.data(), cash_.data()})
         delete dialog;
 }
 
@@ -349,6 +354,7 @@ void MainWindow::showLoginState() {
     statusPanel_->setText(services_.Login->StatusText());
     command_[4]->setVisible(state == LoginState::Administrator);
     command_[5]->setVisible(state == LoginState::Cashier);
+    command_[6]->setVisible(state != LoginState::NotLoggedIn);
 }
 
 void MainWindow::showTable(int n) {
@@ -398,6 +404,11 @@ QDialog* MainWindow::CheckoutWindow() const { return checkout_; }
 
 void MainWindow::AboutButtonClicked() {
     ShowSingle(about_, [this] { return new AboutBox(this); });
+}
+
+void MainWindow::CashButtonClicked() {
+    if (services_.Login->State() == LoginState::NotLoggedIn) return;
+    ShowSingle(cash_, [this] { return new CashDialog(services_, this); });
 }
 
 void MainWindow::AdminSettingsButtonClicked() {

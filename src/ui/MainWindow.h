@@ -42,6 +42,8 @@ public:
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
+    // Command6, shown while someone is logged in: cash put in, taken out, 挂账 repaid.
+    void CashButtonClicked();
 
     // The dialogs open at the moment, if any (each exists at most once).
     QDialog* CheckoutWindow() const;
@@ -75,7 +77,7 @@ private:
     Services services_;
     LoginHandlers handlers_;
     TableClick click_;
-    QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
+    QPushButton* command_[7] = {};  // Command1..Command6 at 1..6
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
@@ -96,6 +98,7 @@ private:
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    QPointer<QDialog> cash_;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool keepTables_ = false;
     bool endRecorded_ = false;

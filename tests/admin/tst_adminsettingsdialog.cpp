@@ -74,7 +74,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
         expected << QStringLiteral("Text%1(1)").arg(array)
                  << QStringLiteral("Text%1(2)").arg(array);
     for (int box = 0; box <= 9; ++box) expected << QStringLiteral("Text8(%1)").arg(box);
-    expected << QStringLiteral("Command4") << QStringLiteral("CommandJournal");  // the books row last
+    expected << QStringLiteral("Command4") << QStringLiteral("CommandJournal")
+             << QStringLiteral("Command10") << QStringLiteral("Command11");  // the books row last
     QStringList order;
     QWidget* first = Edit(&dialog, QStringLiteral("Text1"));
     QWidget* w = first;
