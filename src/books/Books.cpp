@@ -299,7 +299,7 @@ JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mar
             if (l.Kind == JournalKinds::kProblemTold)
                 told.insert(l.Detail(ProblemSeqDetail()).toLongLong(), true);
         },
-        limit, stop);
+        limit, stop, false);
     if (untold) {
         untold->clear();
         for (const auto& p : problems)

@@ -28,14 +28,14 @@ struct Parsed {
     QString Why;
 };
 
-Parsed ParseLine(const JournalReader::Line& raw) {
+Parsed ParseLine(const JournalReader::Line& raw, bool withTime) {
     Parsed p;
     if (raw.TooLong) {
         p.Why = QStringLiteral("这一行过长");
     } else if (!raw.Complete) {
         p.Why = QStringLiteral("这一行不完整");
     } else {
-        p.Ok = JournalLine::Parse(raw.Bytes, &p.Line, &p.Body, &p.Why);
+        p.Ok = JournalLine::Parse(raw.Bytes, &p.Line, &p.Body, &p.Why, withTime);
     }
     return p;
 }
@@ -48,8 +48,9 @@ void Advance(const JournalLine& l, qint64* takings, qint64* voids) {
 
 class Walker {
 public:
-    Walker(JournalCheckResult* result, const std::function<void(const JournalLine&)>& visit)
-        : r_(*result), visit_(visit) {}
+    Walker(JournalCheckResult* result, const std::function<void(const JournalLine&)>& visit,
+           bool visitTimes = true)
+        : r_(*result), visit_(visit), timed_(visit && visitTimes) {}
 
     void Start(qint64 expected, QByteArray chain, qint64 takings, qint64 voids) {
         expected_ = expected;
@@ -126,7 +127,7 @@ private:
     }
 
     void one(JournalReader& reader, const JournalReader::Line& raw) {
-        const Parsed p = ParseLine(raw);
+        const Parsed p = ParseLine(raw, timed_);
         previous_ = chain_;
         if (chains(p)) {
             accept(p, raw, true);
@@ -135,7 +136,7 @@ private:
         const qint64 due = expected_;
         JournalReader::Line nextRaw;
         const bool hasNext = reader.Peek(&nextRaw);
-        const Parsed next = hasNext ? ParseLine(nextRaw) : Parsed{};
+        const Parsed next = hasNext ? ParseLine(nextRaw, timed_) : Parsed{};
         const bool nextChains = chains(next);
         if (!p.Ok) {
             if (nextChains) {
@@ -186,6 +187,7 @@ private:
 
     JournalCheckResult& r_;
     std::function<void(const JournalLine&)> visit_;
+    bool timed_ = false;
     qint64 expected_ = 1;
     QByteArray chain_;
     QByteArray previous_;
@@ -296,11 +298,12 @@ JournalMark JournalMark::FromText(const QByteArray& text) {
 
 JournalCheckResult JournalCheck::Whole(const QString& path, const JournalMark& mark,
                                        const std::function<void(const JournalLine&)>& visit,
-                                       qint64 limit, const std::atomic_bool* stop) {
+                                       qint64 limit, const std::atomic_bool* stop,
+                                       bool visitTimes) {
     JournalCheckResult r;
     JournalReader reader;
     QByteArray start;
-    Walker walker(&r, visit);
+    Walker walker(&r, visit, visitTimes);
     walker.Watch(mark);
     if (OpenHeader(path, &reader, &r, &start, limit)) {
         walker.Start(1, start, 0, 0);

@@ -70,10 +70,12 @@ namespace JournalCheck {
 // From the mark to the end; the whole file when the mark is not valid but the file is
 // small, otherwise only its last line (the whole check follows in the background).
 JournalCheckResult Tail(const QString& path, const JournalMark& mark);
-// Every line. visit, when given, sees each line that parses, in file order.
+// Every line. visit, when given, sees each line that parses, in file order (without its
+// When unless visitTimes).
 // limit >= 0: the journal's length when the check began (later appends are not read).
 JournalCheckResult Whole(const QString& path, const JournalMark& mark,
                          const std::function<void(const JournalLine&)>& visit = {},
-                         qint64 limit = -1, const std::atomic_bool* stop = nullptr);
+                         qint64 limit = -1, const std::atomic_bool* stop = nullptr,
+                         bool visitTimes = true);
 
 }  // namespace JournalCheck

@@ -6,7 +6,6 @@
 #include <sys/random.h>
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -27,8 +26,71 @@ bool IsHex(const QByteArray& text, int length) {
 
 // A decimal amount as the program writes it: optional minus, digits, optional fraction.
 bool IsAmountText(const QByteArray& text) {
-    static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]{1,10})?$"));
-    return form.match(QString::fromLatin1(text)).hasMatch();
+    qsizetype i = text.startsWith('-') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits < 1 || intDigits > 15) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    const qsizetype fracStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size() && i - fracStart >= 1 && i - fracStart <= 10;
+}
+
+// Fixed-width decimal fields, written and read without the locale machinery: the whole
+// check reads every line of years of journal.
+void PutDigits(QByteArray* out, int value, int width) {
+    char digits[8];
+    for (int k = width - 1; k >= 0; --k) {
+        digits[k] = char('0' + value % 10);
+        value /= 10;
+    }
+    out->append(digits, width);
+}
+
+int TakeDigits(const QByteArray& text, qsizetype at, int width) {
+    int value = 0;
+    for (int k = 0; k < width; ++k) {
+        const char c = text[at + k];
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QByteArray DateText(const QDate& date) {
+    QByteArray out;
+    out.reserve(10);
+    PutDigits(&out, date.year(), 4);
+    out += '-';
+    PutDigits(&out, date.month(), 2);
+    out += '-';
+    PutDigits(&out, date.day(), 2);
+    return out;
+}
+
+QByteArray TimeText(const QTime& time) {
+    QByteArray out;
+    out.reserve(8);
+    PutDigits(&out, time.hour(), 2);
+    out += ':';
+    PutDigits(&out, time.minute(), 2);
+    out += ':';
+    PutDigits(&out, time.second(), 2);
+    return out;
+}
+
+QDate DateOf(const QByteArray& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return QDate();
+    const int y = TakeDigits(text, 0, 4), m = TakeDigits(text, 5, 2), d = TakeDigits(text, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QTime TimeOf(const QByteArray& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return QTime();
+    const int h = TakeDigits(text, 0, 2), m = TakeDigits(text, 3, 2), s = TakeDigits(text, 6, 2);
+    return h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
 }
 
 }  // namespace
@@ -106,6 +168,10 @@ bool JournalLine::Unescape(const QByteArray& bytes, QString* out, bool inDetails
 }
 
 QByteArray JournalLine::Body() const {
+    return bodyWith(DateText(When.date()), TimeText(When.time()));
+}
+
+QByteArray JournalLine::bodyWith(const QByteArray& dateText, const QByteArray& timeText) const {
     QByteArray details;
     for (const auto& pair : Details) {
         if (!details.isEmpty()) details += ';';
@@ -113,8 +179,8 @@ QByteArray JournalLine::Body() const {
     }
     QByteArray out;
     out += QByteArray::number(Seq) + '\t';
-    out += When.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + '\t';
-    out += When.time().toString(QStringLiteral("hh:mm:ss")).toLatin1() + '\t';
+    out += dateText + '\t';
+    out += timeText + '\t';
     out += Escape(BusinessDay) + '\t';
     out += Escape(Kind) + '\t';
     out += Escape(Operator) + '\t';
@@ -142,7 +208,8 @@ QByteArray JournalLine::Seal(const QByteArray& previousChain) {
 
 QByteArray JournalLine::Bytes() const { return Body() + Chain + '\n'; }
 
-bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why) {
+bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why,
+                        bool withTime) {
     auto fail = [why](const QString& what) {
         if (why) *why = what;
         return false;
@@ -151,11 +218,11 @@ bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* bo
     if (f.size() != kFields) return fail(QStringLiteral("字段数目不对"));
     JournalLine l;
     if (!ToInt64(f[0], &l.Seq) || l.Seq < 1) return fail(QStringLiteral("序号无法读取"));
-    const QDate date = QDate::fromString(QString::fromLatin1(f[1]), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(QString::fromLatin1(f[2]), QStringLiteral("hh:mm:ss"));
-    if (!date.isValid() || !time.isValid() || f[1].size() != 10 || f[2].size() != 8)
-        return fail(QStringLiteral("日期或时间无法读取"));
-    l.When = QDateTime(date, time);
+    const QDate date = DateOf(f[1]);
+    const QTime time = TimeOf(f[2]);
+    if (!date.isValid() || !time.isValid()) return fail(QStringLiteral("日期或时间无法读取"));
+    // A local date and time costs a look at the time zone: only made when asked for.
+    if (withTime) l.When = QDateTime(date, time);
     if (!Unescape(f[3], &l.BusinessDay) || !Unescape(f[4], &l.Kind) || l.Kind.isEmpty() ||
         !Unescape(f[5], &l.Operator))
         return fail(QStringLiteral("文字字段无法读取"));
@@ -189,7 +256,8 @@ bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* bo
     l.Chain = f[12];
     const QByteArray covered = line.left(line.size() - kChainChars);
     // Only the program's own form counts: the same fields written again give the same bytes.
-    if (l.Body() != covered) return fail(QStringLiteral("不是程序写入的格式"));
+    // The date and time read back only as written (fixed widths, a real date).
+    if (l.bodyWith(f[1], f[2]) != covered) return fail(QStringLiteral("不是程序写入的格式"));
     if (body) *body = covered;
     *out = l;
     return true;

@@ -43,6 +43,10 @@ inline const QString kNobody = QStringLiteral("无");
 using JournalDetails = QList<QPair<QString, QString>>;
 
 struct JournalLine {
+private:
+    QByteArray bodyWith(const QByteArray& dateText, const QByteArray& timeText) const;
+
+public:
     static constexpr int kFields = 13;
     static constexpr int kChainChars = 64;
     // Longer lines are not the program's own (a checkout line is a few hundred bytes).
@@ -73,7 +77,9 @@ struct JournalLine {
 
     // One line without its LF. False when it is not a line of this format (the reason in
     // *why); *body gets what the chain value covers.
-    static bool Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why);
+    // withTime false: When is left empty (the check of years of lines skips the time zone).
+    static bool Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why,
+                      bool withTime = true);
 
     static QByteArray Escape(const QString& text, bool inDetails = false);
     static bool Unescape(const QByteArray& bytes, QString* out, bool inDetails = false);
