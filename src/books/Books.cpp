@@ -22,9 +22,17 @@ bool MovesMoney(const JournalEvent& event) {
 Books::Books(QString journalPath) : path_(std::move(journalPath)) {}
 
 bool Books::EnsureFile(QString* error) {
+    if (start_.isEmpty() && state_) start_ = state_->Note(StartNote());
     QByteArray start;
     qint64 size = 0;
-    return JournalFile(path_).Ensure(&start, &size, error);
+    fileReady_ = JournalFile(path_).Ensure(&start, &size, error, start_);
+    if (fileReady_) start_ = start;
+    return fileReady_;
+}
+
+bool Books::ready() {
+    QString error;
+    return fileReady_ || EnsureFile(&error);
 }
 
 Books::Started Books::Open(const QDateTime& now) {
@@ -97,7 +105,17 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
     JournalFile file(path_);
     QByteArray start;
     qint64 size = 0;
-    started.Ok = file.Ensure(&start, &size, &started.Error);
+    if (start_.isEmpty() && state_) start_ = state_->Note(StartNote());
+    started.Ok = fileReady_ = file.Ensure(&start, &size, &started.Error, start_);
+    if (started.Ok) {
+        start_ = start;
+    } else if (start_.isEmpty()) {
+        // Lines are chained from the start value before the file can be made; the state
+        // file keeps it for the header of the file made later.
+        start_ = JournalHeader::NewStartValue();
+        if (state_) state_->SetNote(StartNote(), start_);
+    }
+    start = start_;
     mark_ = mark;
 
     // The lines the last run kept go in first, in their order, each once.
@@ -182,6 +200,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
 bool Books::Flush(QString* error) {
     if (state_) {
         QString why;
+        ready();  // a kept line never starts a journal without its header
         state_->WriteKept(&why);
         if (!last_.Bytes.isEmpty() && !pendingInState(last_.Bytes)) noteWrittenAtEnd(last_);
         const bool none = !anyPendingInState();
@@ -228,7 +247,7 @@ bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* er
         QString why;
         // An event that moves no money, with no journal line waiting before it, is one
         // append and no state-file write.
-        if (!MovesMoney(event) && !anyPendingInState()) {
+        if (!MovesMoney(event) && !anyPendingInState() && ready()) {
             qint64 at = -1;
             if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) !=
                 JournalFile::Outcome::Failed) {

@@ -65,6 +65,9 @@ public:
     static QString StateTarget() { return QStringLiteral("账本/流水.txt"); }
     static QByteArray StateKind() { return QByteArrayLiteral("journal"); }
     static QByteArray StateNote() { return QByteArrayLiteral("journal"); }
+    // The start value of a journal that could not be made yet, for lines already chained
+    // from it.
+    static QByteArray StartNote() { return QByteArrayLiteral("journal_start"); }
 
     // Makes the journal with its header when there is none. At start-up before the state
     // file's kept appends are made, so a kept line never starts a journal of its own.
@@ -140,6 +143,7 @@ public:
     static QString VoidedSeqDetail() { return QStringLiteral("作废序号"); }
 
 private:
+    bool ready();
     bool keep();
     bool keep(const KeptJournalLine& line);
     bool pendingInState(const QByteArray& bytes) const;
@@ -151,7 +155,9 @@ private:
     QString path_;
     StateFile* state_ = nullptr;
     std::function<bool()> keeper_;
-    KeptJournalLine last_;  // the last line made
+    KeptJournalLine last_;    // the last line made
+    QByteArray start_;        // the header's start value
+    bool fileReady_ = false;  // the journal exists with its header
     int businessDayStart_ = kDefaultBusinessDayStart;
     QString operator_;
     qint64 nextSeq_ = 1;

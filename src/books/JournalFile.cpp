@@ -105,7 +105,8 @@ qint64 JournalFile::Size(QString* error) const {
     return info.st_size;
 }
 
-bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error) {
+bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error,
+                         const QByteArray& presetStart) {
     if (!MakeFolder(QFileInfo(path_).absolutePath(), error)) return false;
     const QByteArray native = QFile::encodeName(path_);
     const bool existed = ::access(native.constData(), F_OK) == 0;
@@ -124,7 +125,9 @@ bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error) {
     bool ok = true;
     if (info.st_size == 0) {
         // A new journal, or one whose header a kill cut off before anything followed it.
-        *startChain = JournalHeader::NewStartValue();
+        *startChain = presetStart.size() == JournalLine::kChainChars
+                          ? presetStart
+                          : JournalHeader::NewStartValue();
         const QByteArray header = JournalHeader::Build(*startChain);
         ssize_t written = 0;
         ok = WriteAll(fd, header, &written) && ::fsync(fd) == 0;

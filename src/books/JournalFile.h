@@ -15,7 +15,10 @@ public:
     // The folder (0700) and the file (0600) with its header line, when the file is absent
     // or empty. *startChain gets the header's start value (of the file as it is, when
     // there was one). False with *error when the file cannot be made or read.
-    bool Ensure(QByteArray* startChain, qint64* size, QString* error);
+    // presetStart: the start value a new file gets (lines were chained from it before the
+    // file could be made); empty: a new random one.
+    bool Ensure(QByteArray* startChain, qint64* size, QString* error,
+                const QByteArray& presetStart = QByteArray());
 
     enum class Outcome { Written, AlreadyThere, Failed };
     // Appends bytes (whole lines) in one write. at: the file's length when the lines were

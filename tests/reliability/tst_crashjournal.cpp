@@ -105,6 +105,7 @@ void TestCrashJournal::killedEveningsKeepTheBooks() {
         QMap<QString, int> journalTokens;
         QMap<qint64, int> voidedSeqs;
         QSet<qint64> checkoutSeqs;
+        QStringList problems;
         const JournalCheckResult whole = books.CheckWhole([&](const JournalLine& l) {
             if (l.Kind == JournalKinds::kCheckout) {
                 journalTokens[l.Detail(MoneyDetails::kReceived)]++;
