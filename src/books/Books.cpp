@@ -6,6 +6,7 @@
 #include "Books.h"
 
 #include <QHash>
+#include <QTimeZone>
 
 #include "JournalFile.h"
 
@@ -165,11 +166,19 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
     return started;
 }
 
+QDate Books::BusinessDayOf(const QDateTime& when) const {
+    // On the date and time as shown: a change of daylight saving or zone moves nothing.
+    const QDateTime shifted = QDateTime(when.date(), when.time(), Qt::UTC)
+                                  .addSecs(-qint64(businessDayStart_) * 60);
+    return shifted.date();
+}
+
 KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when) {
     JournalLine line;
     line.Seq = nextSeq_;
     line.When = QDateTime(when.date(),
                           QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    line.BusinessDay = BusinessDayOf(when).toString(QStringLiteral("yyyy-MM-dd"));
     line.Kind = event.Kind;
     line.Operator = event.Operator.isEmpty() ? Operator() : event.Operator;
     line.Table = event.Table;

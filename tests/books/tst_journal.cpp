@@ -83,6 +83,8 @@ private slots:
     void lineReadsBackAsWritten();
     void foreignFormsAreRefused_data();
     void foreignFormsAreRefused();
+    void businessDayIsStored_data();
+    void businessDayIsStored();
     void tamperingIsNamed_data();
     void tamperingIsNamed();
     void faultIsRecordedOnceAndTold();
@@ -159,6 +161,34 @@ void TestJournal::foreignFormsAreRefused() {
     bytes.replace(bytes.indexOf(from), from.size(), to);
     JournalLine back;
     QVERIFY(!JournalLine::Parse(bytes, &back, nullptr, nullptr));
+}
+
+void TestJournal::businessDayIsStored_data() {
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("evening") << QDateTime(QDate(2024, 3, 7), QTime(21, 5, 3)) << 360 << "2024-03-07";
+    QTest::newRow("small hours count to the day before") << QDateTime(QDate(2024, 3, 8), QTime(1, 30, 0)) << 360
+                                                          << "2024-03-07";
+    QTest::newRow("the start itself is the new day") << QDateTime(QDate(2024, 3, 8), QTime(6, 0, 0)) << 360
+                                                      << "2024-03-08";
+    QTest::newRow("new year's small hours") << QDateTime(QDate(2025, 1, 1), QTime(5, 59, 59)) << 360
+                                            << "2024-12-31";
+    QTest::newRow("a day from midnight") << QDateTime(QDate(2024, 3, 8), QTime(0, 0, 1)) << 0 << "2024-03-08";
+}
+
+void TestJournal::businessDayIsStored() {
+    QFETCH(QDateTime, when);
+    QFETCH(int, start);
+    QFETCH(QString, day);
+    QTemporaryDir dir;
+    Books books(dir.path() + QStringLiteral("/流水.txt"));
+    books.SetBusinessDayStart(start);
+    books.Open({}, {}, when);
+    QVERIFY(books.Record(Plain(JournalKinds::kLogin), when));
+    QString stored;
+    JournalCheck::Whole(books.Path(), {}, [&](const JournalLine& l) { stored = l.BusinessDay; });
+    QCOMPARE(stored, day);
 }
 
 void TestJournal::tamperingIsNamed_data() {
