@@ -36,9 +36,11 @@ void BackgroundCheck::done() {
     delete thread_;
     thread_ = nullptr;
     books_.TakeWholeCheck(result_, untold_, now_());
-    QStringList faults;
+    QStringList faults, known;
     for (const JournalFault& f : result_.Faults) faults << f.What;
+    for (const JournalFault& f : result_.Known) known << f.What;
     const bool requested = requested_;
     requested_ = false;
-    emit Finished(faults, result_.Read || result_.Stopped ? QString() : result_.Error, requested);
+    emit Finished(faults, known, result_.Read || result_.Stopped ? QString() : result_.Error,
+                  requested);
 }

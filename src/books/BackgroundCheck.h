@@ -29,9 +29,10 @@ public:
     bool Running() const { return thread_ != nullptr; }
 
 signals:
-    // The check is done and its faults are recorded: the faults found (empty: whole), or
-    // why the journal could not be read.
-    void Finished(const QStringList& faults, const QString& error, bool requested);
+    // The check is done and its faults are recorded: the faults found now, those recorded
+    // before (both empty: the journal is whole), or why the journal could not be read.
+    void Finished(const QStringList& faults, const QStringList& known, const QString& error,
+                  bool requested);
 
 private:
     void done();

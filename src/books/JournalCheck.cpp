@@ -80,7 +80,10 @@ public:
     // Faults recorded by a 账本问题 line are not reported again.
     void Finish() {
         for (const JournalFault& f : found_) {
-            if (known_.contains(f.Seq)) continue;
+            if (known_.contains(f.Seq)) {
+                if (r_.Known.size() < JournalCheckResult::kMaxFaults) r_.Known.append(f);
+                continue;
+            }
             if (r_.Faults.size() < JournalCheckResult::kMaxFaults)
                 r_.Faults.append(f);
             else

@@ -47,6 +47,8 @@ struct JournalCheckResult {
     // Faults not yet recorded by a 账本问题 line, in file order (at most kMaxFaults).
     QList<JournalFault> Faults;
     int MoreFaults = 0;  // beyond kMaxFaults
+    // Faults a 账本问题 line recorded already (still faults: the journal is not whole).
+    QList<JournalFault> Known;
     // Where the journal goes on: the last good line's number, chain and totals (the mark's
     // when the file ends before it).
     qint64 LastSeq = 0;

@@ -67,7 +67,8 @@ private:
     void recordLogin(LoginState current);
     void recordProgramEnd();
     void tellJournalProblems();
-    void journalChecked(const QStringList& faults, const QString& error, bool asked);
+    void journalChecked(const QStringList& faults, const QStringList& known, const QString& error,
+                        bool asked);
     QString journalNotWritten(const QString& error) const;
     // Records in no file: tried again (both files) after every change, and shown at the
     // top of the window until they are written somewhere.

@@ -167,14 +167,16 @@ void TestJournal::businessDayIsStored_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("day");
-    QTest::newRow("evening") << QDateTime(QDate(2024, 3, 7), QTime(21, 5, 3)) << 360 << "2024-03-07";
-    QTest::newRow("small hours count to the day before") << QDateTime(QDate(2024, 3, 8), QTime(1, 30, 0)) << 360
-                                                          << "2024-03-07";
-    QTest::newRow("the start itself is the new day") << QDateTime(QDate(2024, 3, 8), QTime(6, 0, 0)) << 360
-                                                      << "2024-03-08";
-    QTest::newRow("new year's small hours") << QDateTime(QDate(2025, 1, 1), QTime(5, 59, 59)) << 360
-                                            << "2024-12-31";
-    QTest::newRow("a day from midnight") << QDateTime(QDate(2024, 3, 8), QTime(0, 0, 1)) << 0 << "2024-03-08";
+    QTest::newRow("evening") << QDateTime(QDate(2024, 3, 7), QTime(21, 5, 3)) << 360
+                             << "2024-03-07";
+    QTest::newRow("small hours count to the day before")
+        << QDateTime(QDate(2024, 3, 8), QTime(1, 30, 0)) << 360 << "2024-03-07";
+    QTest::newRow("the start itself is the new day")
+        << QDateTime(QDate(2024, 3, 8), QTime(6, 0, 0)) << 360 << "2024-03-08";
+    QTest::newRow("new year's small hours")
+        << QDateTime(QDate(2025, 1, 1), QTime(5, 59, 59)) << 360 << "2024-12-31";
+    QTest::newRow("a day from midnight")
+        << QDateTime(QDate(2024, 3, 8), QTime(0, 0, 1)) << 0 << "2024-03-08";
 }
 
 void TestJournal::businessDayIsStored() {
@@ -327,8 +329,11 @@ void TestJournal::faultIsRecordedOnceAndTold() {
             QCOMPARE(whole.Faults.first().Seq, qint64(3));
             QVERIFY(books.HasUntold());
         } else {
-            // The next start finds it recorded: no second 账本问题 line, still untold.
+            // The next start finds it recorded: no second 账本问题 line, still untold, and
+            // still a fault of the journal.
             QCOMPARE(whole.Faults.size(), 0);
+            QCOMPARE(whole.Known.size(), 1);
+            QCOMPARE(whole.Known.first().Seq, qint64(3));
             QVERIFY(books.HasUntold());
             const QStringList told = books.TakeUntold(QStringLiteral("管理员"), when);
             QCOMPARE(told.size(), 1);
