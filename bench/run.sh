@@ -138,14 +138,22 @@ awk -v seconds="$seconds" '
     }
     printf "| click on a table in use to checkout dialog painted (first / median of the next 19) | %s / %s ms | | | |\n",
       f(v["click.first_ms"], 1), f(v["click.median_ms"], 1)
-    printf "| opening a table, state file written first (median / p99 of %d) | %s / %s ms | without the state file %s / %s ms | median ratio per run %s | |\n",
-      v["state.runs"] * 200, f(v["state.open_median_ms"], 3), f(v["state.open_p99_ms"], 3),
-      f(v["state.nostate.open_median_ms"], 3), f(v["state.nostate.open_p99_ms"], 3),
-      spread("state.run", ".open_ratio", v["state.run0.open_ratio"], v["state.runs"] - 1)
-    printf "| finishing a checkout: state file, day log, state file (median / p99 of %d) | %s / %s ms | without the state file %s / %s ms | median ratio per run %s | |\n",
-      v["state.runs"] * 200, f(v["state.finish_median_ms"], 3), f(v["state.finish_p99_ms"], 3),
-      f(v["state.nostate.finish_median_ms"], 3), f(v["state.nostate.finish_p99_ms"], 3),
-      spread("state.run", ".finish_ratio", v["state.run0.finish_ratio"], v["state.runs"] - 1)
+    printf "| a checkout: one replacement of the state file and one append (median / p99 of %d) | %s / %s ms | its floor: one replacement of the same size with its folder flush, and one flushed append, %s ms (the replacement alone %s ms) | %s against the floor, over the runs %s; against the replacement alone %s | |\n",
+      v["state.runs"] * 200, f(v["state.checkout_median_ms"], 3), f(v["state.checkout_p99_ms"], 3),
+      f(v["state.floor_median_ms"], 3), f(v["state.replace_median_ms"], 3), f(v["state.run0.floor_ratio"], 3),
+      spread("state.run", ".floor_ratio", v["state.run0.floor_ratio"], v["state.runs"] - 1),
+      spread("state.run", ".replace_ratio", v["state.run0.replace_ratio"], v["state.runs"] - 1)
+    split("100 1000 3000", kept, " ")
+    printf "| a start's state file work, no record kept, 100 MB day file (median of %d) | %s ms | | | |\n", v["state.runs"], f(v["state.start0_median_ms"], 3)
+    for (i = 1; i <= 3; i++)
+      printf "| a start's state file work, %s records kept, 100 MB day file (median of %d) | %s ms | no record kept %s ms | over the runs %s ms | |\n",
+        kept[i], v["state.runs"], f(v["state.start" kept[i] "_median_ms"], 2), f(v["state.start0_median_ms"], 3),
+        spread("state.run", ".start" kept[i] "_ms", v["state.run0.start" kept[i] "_ms"], v["state.runs"] - 1)
+    printf "| first checkout after a start with no record kept (median of %d) | %s ms | | | |\n", v["state.runs"], f(v["state.first0_median_ms"], 2)
+    for (i = 1; i <= 3; i++)
+      printf "| first checkout after a start with %s records kept (median of %d) | %s ms | none kept | over the runs %s | |\n",
+        kept[i], v["state.runs"], f(v["state.first" kept[i] "_median_ms"], 2),
+        spread("state.run", ".first" kept[i] "_ratio", v["state.run0.first" kept[i] "_ratio"], v["state.runs"] - 1)
   }' "$results"
 echo >&2
 echo "原始数据：" >&2

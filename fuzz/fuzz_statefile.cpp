@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     QSet<qint64> seqs;
     for (const KeptAppend& a : state.Kept) {
-        FUZZ_CHECK(a.Target.startsWith(QStringLiteral("日志/")) && a.Target.endsWith(QStringLiteral(".txt")), "a day file");
+        FUZZ_CHECK(a.Target.startsWith(QStringLiteral("日志/")) &&
+                       a.Target.endsWith(QStringLiteral(".txt")),
+                   "a day file");
         FUZZ_CHECK(!a.Target.contains(QStringLiteral("..")), "no way out of the day folder");
         FUZZ_CHECK(a.Bytes.endsWith("\r\n\r\n"), "whole record");
         FUZZ_CHECK(a.Offset >= KeptAppend::kSomewhere, "an offset the program writes");
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seqs.insert(a.Seq);
     }
     QStringList again;
-    FUZZ_CHECK(StateFile::Parse(StateFile::Format(state), &again) == state, "written state reads back");
+    FUZZ_CHECK(StateFile::Parse(StateFile::Format(state), &again) == state,
+               "written state reads back");
     FUZZ_CHECK(again.isEmpty(), "written state reads back without a problem");
     // A file of the older version is read whole, and written in the current one.
     if (problems.isEmpty() && bytes.startsWith("QinvarState 2 "))

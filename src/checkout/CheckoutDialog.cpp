@@ -397,14 +397,17 @@ void CheckoutDialog::ReportUnwrittenRecord(const AppendResult& result) {
     // Says where the record really is: the state file only when its write succeeded.
     const QString where =
         result.Kept
-            ? QStringLiteral("这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
-                             "和下次启动时再次写入日志文件。")
-            : QStringLiteral("这条记录没有保存在任何文件中：球桌状态文件也无法写入。\n原因：%1\n"
-                             "请立即抄录上面的记录内容。程序窗口顶部会一直显示它，并在每次操作和程序结束时"
-                             "再次尝试写入。")
+            ? QStringLiteral(
+                  "这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
+                  "和下次启动时再次写入日志文件。")
+            : QStringLiteral(
+                  "这条记录没有保存在任何文件中：球桌状态文件也无法写入。\n原因：%1\n"
+                  "请立即抄录上面的记录内容。程序窗口顶部会一直显示它，并在每次操作和程序结束时"
+                  "再次尝试写入。")
                   .arg(result.KeepError);
-    QString text = QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
-                       .arg(result.Error, record.trimmed() + QStringLiteral("\n"), where);
+    QString text =
+        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
+            .arg(result.Error, record.trimmed() + QStringLiteral("\n"), where);
     if (const QString warning = services_.Log->PileUpWarning(); !warning.isEmpty())
         text += QStringLiteral("\n\n") + warning;
     services_.Prompts->ShowMessage(text, kLogFailedTitle);

@@ -34,7 +34,8 @@ DayLog::DayLog(ProgramFolder folder, const Clock& clock, StateFile& state)
 AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QString& tableNumber,
                                           const QString& openTime, const QString& amountReceived,
                                           const QString& amountDue, int settledTable,
-                                          const std::function<void()>& settled, StateFile::Change* alongside) {
+                                          const std::function<void()>& settled,
+                                          StateFile::Change* alongside) {
     const QDateTime finish = clock_.Now();
     AppendResult result;
     result.RecordText =
@@ -42,7 +43,8 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
                     finish.time().toString(QStringLiteral("hh:mm:ss")), amountReceived, amountDue);
     StateFile::Change change;
     change.RemoveTable = std::max(0, settledTable);
-    change.Appends << KeptAppend{kRecordKind, 0, kLogFolderName + QLatin1Char('/') + FileNameFor(finish.date()),
+    change.Appends << KeptAppend{kRecordKind, 0,
+                                 kLogFolderName + QLatin1Char('/') + FileNameFor(finish.date()),
                                  KeptAppend::kNotYet, Gbk::Encode(result.RecordText)};
     if (alongside) {
         change.Appends += alongside->Appends;
@@ -52,7 +54,8 @@ AppendResult DayLog::AppendCheckoutRecord(const QString& operatorName, const QSt
     state_.Keep(change);
     const qint64 seq = change.Appends.first().Seq;
     if (alongside)
-        for (qsizetype i = 0; i < alongside->Appends.size(); ++i) alongside->Appends[i] = change.Appends[i + 1];
+        for (qsizetype i = 0; i < alongside->Appends.size(); ++i)
+            alongside->Appends[i] = change.Appends[i + 1];
     if (settled) settled();
     state_.WriteKept(&result.Error);
     bool waits = false;
@@ -82,6 +85,8 @@ int DayLog::PendingCount() const {
     return count;
 }
 
+bool DayLog::AnyPending() const { return state_.UnwrittenCount() > 0; }
+
 QStringList DayLog::PendingRecords() const { return texts(false); }
 
 QStringList DayLog::RecordsInNoFile() const { return texts(true); }
@@ -96,8 +101,9 @@ bool DayLog::RetryPending() {
 QString DayLog::PileUpWarning() const {
     const int count = state_.UnwrittenCount();
     if (count < StateFile::kKeptWarning) return QString();
-    return QStringLiteral("已有%1条结账记录未能写入日志文件（球桌状态文件最多保存%2条）。请尽快检查日志文件夹"
-                          "能否写入：%3（是否被移走、换成了文件、没有写入权限或磁盘已满）。")
+    return QStringLiteral(
+               "已有%1条结账记录未能写入日志文件（球桌状态文件最多保存%2条）。请尽快检查日志文件夹"
+               "能否写入：%3（是否被移走、换成了文件、没有写入权限或磁盘已满）。")
         .arg(count)
         .arg(StateFile::kMaxKept)
         .arg(QDir::toNativeSeparators(folder_.LogFolder()));
@@ -128,7 +134,6 @@ QString DayLog::BuildRecord(const QString& operatorName, const QString& tableNum
     return kTopRule + kCrLf + kOperatorLabel + OneLine(operatorName) + kCrLf + kTableLabel +
            OneLine(tableNumber) + kCrLf + kOpenTimeLabel + OneLine(openTime) + kCrLf +
            kFinishTimeLabel + OneLine(finishTime) + kCrLf + kReceivedLabel +
-           OneLine(amountReceived) + kCrLf + kDueLabel + OneLine(amountDue) + kCrLf +
-           kBottomRule + kCrLf + kCrLf;
+           OneLine(amountReceived) + kCrLf + kDueLabel + OneLine(amountDue) + kCrLf + kBottomRule +
+           kCrLf + kCrLf;
 }
-

@@ -22,9 +22,9 @@ struct AppendResult {
     // next chance, at the latest at the next start). When it does not, the record is in
     // no file: KeepError says why, and the operator must copy it by hand.
     bool Kept = false;
-    QString RecordText;    // the record as built, for the operator when it was not written
-    QString Error;         // why the day file was not written, in Chinese; empty when it was
-    QString KeepError;     // why the state file does not hold it; empty when it does
+    QString RecordText;  // the record as built, for the operator when it was not written
+    QString Error;       // why the day file was not written, in Chinese; empty when it was
+    QString KeepError;   // why the state file does not hold it; empty when it does
 };
 
 class DayLog {
@@ -45,6 +45,8 @@ public:
 
     // Records built but not yet in a day file, oldest first.
     int PendingCount() const;
+    // Whether anything kept waits for its file (a record, or another module's line): cheap.
+    bool AnyPending() const;
     // The kept records' texts, each under its day file's name, oldest first.
     QStringList PendingRecords() const;
     // Those the state file on disk does not hold either: in no file at all.

@@ -40,15 +40,16 @@ qint64 StartRecovery::ElapsedMs(const OpenTableEntry& table, const Clock& clock)
     // The state file refuses times far enough out that no difference overflows; checked
     // all the same, since a table may come from elsewhere.
     qint64 elapsed = 0;
-    const bool overflow = SameBoot(table, clock)
-                              ? __builtin_sub_overflow(clock.ElapsedMs(), table.BootMs, &elapsed)
-                              : __builtin_sub_overflow(clock.Now().toMSecsSinceEpoch(), table.WallMs, &elapsed);
+    const bool overflow =
+        SameBoot(table, clock)
+            ? __builtin_sub_overflow(clock.ElapsedMs(), table.BootMs, &elapsed)
+            : __builtin_sub_overflow(clock.Now().toMSecsSinceEpoch(), table.WallMs, &elapsed);
     return overflow ? 0 : elapsed;
 }
 
 void StartRecovery::Run() {
-    const StateFile::Loaded loaded =
-        state_.Load(StateFile::Times{clock_.Now().toMSecsSinceEpoch(), clock_.BootId(), clock_.ElapsedMs()});
+    const StateFile::Loaded loaded = state_.Load(
+        StateFile::Times{clock_.Now().toMSecsSinceEpoch(), clock_.BootId(), clock_.ElapsedMs()});
     if (!loaded.Problems.isEmpty()) {
         QString text = QStringLiteral("球桌状态文件有内容无法读取：\n") +
                        loaded.Problems.join(QStringLiteral("\n")) +
@@ -58,8 +59,9 @@ void StartRecovery::Run() {
         else
             text += QStringLiteral("原文件无法另存。");
         if (!loaded.RepairError.isEmpty())
-            text += QStringLiteral("\n\n修复后的球桌状态文件无法写入：%1\n原文件仍在原处：%2\n"
-                                   "下次启动时将再次读取它。请尽快检查磁盘。")
+            text += QStringLiteral(
+                        "\n\n修复后的球桌状态文件无法写入：%1\n原文件仍在原处：%2\n"
+                        "下次启动时将再次读取它。请尽快检查磁盘。")
                         .arg(loaded.RepairError, state_.Path());
         prompter_.ShowMessage(text, Title());
     }
@@ -73,22 +75,27 @@ void StartRecovery::Run() {
         const QString where =
             nowhere.isEmpty()
                 ? QStringLiteral("已保存在球桌状态文件中，将在下一次结账记录之前再次写入")
-                : QStringLiteral("其中%1条也无法保存到球桌状态文件（%2），没有保存在任何文件中，请立即抄录")
+                : QStringLiteral(
+                      "其中%1条也无法保存到球桌状态文件（%2），没有保存在任何文件中，请立即抄录")
                       .arg(nowhere.size())
                       .arg(state_.LastError());
-        // The oldest few: the rest are in the state file, and the count says how many.
-        constexpr int kShown = 20;
+        // The oldest few, so that the message fits the screen: the rest are where they are,
+        // and the count says how many.
+        constexpr int kShown = 3;
         QStringList records = log_.PendingRecords();
         const qsizetype more = records.size() - kShown;
         if (more > 0) records.resize(kShown);
-        QString shown = records.join(QStringLiteral("\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (more > 0) shown += QStringLiteral("……另有%1条未列出。").arg(more);
-        const QString warning = log_.PileUpWarning();
-        prompter_.ShowMessage(
-            QStringLiteral("上次未写入日志文件的%1条结账记录仍然无法写入，%2：\n\n%3%4")
-                .arg(log_.PendingCount())
-                .arg(where)
-                .arg(shown, warning.isEmpty() ? QString() : QStringLiteral("\n\n") + warning),
+        QString shown = records.join(QStringLiteral("\n"))
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            .trimmed();
+        if (more > 0) shown += QStringLiteral("\n……另有%1条未列出。").arg(more);
+        QString text = QStringLiteral("上次未写入日志文件的%1条结账记录仍然无法写入，%2。")
+                           .arg(log_.PendingCount())
+                           .arg(where);
+        if (const QString warning = log_.PileUpWarning(); !warning.isEmpty())
+            text += QStringLiteral("\n\n") + warning;
+        text += (more > 0 ? QStringLiteral("\n\n最早的%1条：\n\n").arg(kShown) : QStringLiteral("\n\n")) + shown;
+        prompter_.ShowMessage(text,
             QStringLiteral("日志写入失败"));
     }
 

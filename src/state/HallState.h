@@ -9,11 +9,11 @@
 #include <QString>
 
 struct OpenTableEntry {
-    int Number = 0;          // 1..10
-    QString OpenTime;        // hh:mm:ss, as the panel shows it
-    qint64 WallMs = 0;       // wall clock at the opening, ms since 1970 (UTC)
-    QString BootId;          // the kernel's boot id at the opening
-    qint64 BootMs = 0;       // boot-time clock at the opening (may lie before this boot)
+    int Number = 0;     // 1..10
+    QString OpenTime;   // hh:mm:ss, as the panel shows it
+    qint64 WallMs = 0;  // wall clock at the opening, ms since 1970 (UTC)
+    QString BootId;     // the kernel's boot id at the opening
+    qint64 BootMs = 0;  // boot-time clock at the opening (may lie before this boot)
 
     bool operator==(const OpenTableEntry&) const = default;
 };
@@ -29,11 +29,11 @@ struct KeptAppend {
     // last part of the target.
     static constexpr qint64 kSomewhere = -2;
 
-    QByteArray Kind;         // the state file's line kind: "record" for a day file's record
-    qint64 Seq = 0;          // unique within the file, in the order the appends were made
-    QString Target;          // the file, relative to the state file's folder: "日志/2024-3-7.txt"
-    qint64 Offset = kNotYet; // the target's length before the append
-    QByteArray Bytes;        // exactly what is appended
+    QByteArray Kind;  // the state file's line kind: "record" for a day file's record
+    qint64 Seq = 0;   // unique within the file, in the order the appends were made
+    QString Target;   // the file, relative to the state file's folder: "日志/2024-3-7.txt"
+    qint64 Offset = kNotYet;  // the target's length before the append
+    QByteArray Bytes;         // exactly what is appended
 
     bool operator==(const KeptAppend&) const = default;
 };

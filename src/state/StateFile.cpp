@@ -68,7 +68,8 @@ bool ToInt64(const QByteArray& text, qint64* out) {
 }
 
 bool ValidOpenTime(const QByteArray& text) {
-    static const QRegularExpression form(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+    static const QRegularExpression form(
+        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
     return form.match(QString::fromLatin1(text)).hasMatch();
 }
 
@@ -113,7 +114,8 @@ bool ValidDayRecord(const KeptAppend& a) {
     static const QString prefix = QStringLiteral("日志/");
     static const QString suffix = QStringLiteral(".txt");
     if (!a.Target.startsWith(prefix) || !a.Target.endsWith(suffix)) return false;
-    const QString day = a.Target.mid(prefix.size(), a.Target.size() - prefix.size() - suffix.size());
+    const QString day =
+        a.Target.mid(prefix.size(), a.Target.size() - prefix.size() - suffix.size());
     if (!DayFromName(day).isValid()) return false;
     const QString text = Gbk::Decode(a.Bytes);
     return WellFormedRecord(text) && Gbk::Encode(text) == a.Bytes;
@@ -158,7 +160,8 @@ QString TimeProblem(const OpenTableEntry& t, qint64 createdMs, const StateFile::
     if (sameBoot && t.BootMs > times.BootMs + kDayMs)
         return QStringLiteral("%1号桌的开桌时间比现在晚一天以上").arg(t.Number);
     if (!times.BootId.isEmpty() && !sameBoot && t.WallMs < kEarliestWallMs)
-        return QStringLiteral("%1号桌开桌后电脑重新启动过，而开桌时的系统时间无法使用").arg(t.Number);
+        return QStringLiteral("%1号桌开桌后电脑重新启动过，而开桌时的系统时间无法使用")
+            .arg(t.Number);
     return QString();
 }
 
@@ -274,7 +277,8 @@ private:
         // A file whose first line is lost is read in either version's form.
         if ((version_ == 1 || version_ == 0) && f.size() == 4) {
             // An older version's record: its day and its UTF-8 text, no offset.
-            const auto decoded = QByteArray::fromBase64Encoding(f[3], QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded =
+                QByteArray::fromBase64Encoding(f[3], QByteArray::AbortOnBase64DecodingErrors);
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = decoded ? QString(utf8(decoded.decoded)) : QString();
             a.Target = QStringLiteral("日志/") + QString::fromLatin1(f[2]) + QStringLiteral(".txt");
@@ -283,14 +287,17 @@ private:
             ok = decoded && !utf8.hasError() && ToInt64(f[1], &a.Seq) && WellFormedRecord(text) &&
                  Gbk::Decode(a.Bytes) == text;
         } else if ((version_ == kVersion || version_ == 0) && f.size() == 5) {
-            const auto decoded = QByteArray::fromBase64Encoding(f[4], QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded =
+                QByteArray::fromBase64Encoding(f[4], QByteArray::AbortOnBase64DecodingErrors);
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             a.Target = utf8(f[2]);
             a.Bytes = decoded.decoded;
             ok = decoded && !utf8.hasError() && ToInt64(f[1], &a.Seq) && ToInt64(f[3], &a.Offset) &&
-                 (a.Offset >= 0 || a.Offset == KeptAppend::kNotYet || a.Offset == KeptAppend::kSomewhere) &&
+                 (a.Offset >= 0 || a.Offset == KeptAppend::kNotYet ||
+                  a.Offset == KeptAppend::kSomewhere) &&
                  a.Offset <= kSpanMs && a.Bytes.size() <= StateFile::kMaxEntryBytes &&
-                 QByteArray::fromBase64(a.Bytes.toBase64()) == a.Bytes && f[4] == a.Bytes.toBase64();
+                 QByteArray::fromBase64(a.Bytes.toBase64()) == a.Bytes &&
+                 f[4] == a.Bytes.toBase64();
         }
         ok = ok && a.Seq >= 0 && !a.Bytes.isEmpty() && kind.Valid(a);
         if (ok && seqs_.contains(a.Seq)) ok = false;
@@ -303,7 +310,8 @@ private:
     }
 
     void note(const QList<QByteArray>& f, int number) {
-        const auto decoded = f.size() == 3 ? QByteArray::fromBase64Encoding(f[2], QByteArray::AbortOnBase64DecodingErrors)
+        const auto decoded = f.size() == 3 ? QByteArray::fromBase64Encoding(
+                                                 f[2], QByteArray::AbortOnBase64DecodingErrors)
                                            : QByteArray::FromBase64Result{};
         if (version_ != kVersion || f.size() != 3 || !ValidNoteName(f[1]) || !decoded ||
             decoded.decoded.toBase64() != f[2] || state_.Notes.contains(f[1])) {
@@ -344,7 +352,8 @@ ReadOutcome ReadLines(const QString& path, Parser* parser, QString* why) {
     FileReadError error;
     if (fd < 0) {
         if (errno == ENOENT) return ReadOutcome::Missing;
-        error.What = errno == ELOOP ? FileReadError::Kind::NotRegularFile : FileReadError::Kind::SystemError;
+        error.What =
+            errno == ELOOP ? FileReadError::Kind::NotRegularFile : FileReadError::Kind::SystemError;
         error.Errno = errno;
         *why = FileReadErrorReason(error, StateFile::kMaxBytes);
         return ReadOutcome::Unreadable;
@@ -383,7 +392,8 @@ ReadOutcome ReadLines(const QString& path, Parser* parser, QString* why) {
             }
             for (qsizetype at = 0; at < n;) {
                 const void* nl = std::memchr(chunk.constData() + at, '\n', size_t(n - at));
-                const qsizetype stop = nl ? static_cast<const char*>(nl) - chunk.constData() : qsizetype(n);
+                const qsizetype stop =
+                    nl ? static_cast<const char*>(nl) - chunk.constData() : qsizetype(n);
                 if (!skipping) {
                     line.append(chunk.constData() + at, stop - at);
                     if (line.size() > kMaxLine) {
@@ -438,7 +448,8 @@ bool SetAside(const QString& path, const QString& aside, int* err) {
     QByteArray bytes;
     FileReadError error;
     if (!ReadRegularFile(path, StateFile::kMaxBytes, &bytes, &error, false)) return false;
-    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         *err = errno;
         return false;
@@ -469,7 +480,8 @@ StateFile::StateFile(QString path) : path_(std::move(path)) {}
 QString StateFile::Folder() const { return QFileInfo(path_).absolutePath(); }
 
 QByteArray StateFile::Format(const HallState& state) {
-    QByteArray out = kMagic + ' ' + QByteArray::number(kVersion) + ' ' + QByteArray::number(state.CreatedMs) + '\n';
+    QByteArray out = kMagic + ' ' + QByteArray::number(kVersion) + ' ' +
+                     QByteArray::number(state.CreatedMs) + '\n';
     for (const OpenTableEntry& t : state.Tables) {
         out += "table\t" + QByteArray::number(t.Number) + '\t' + t.OpenTime.toLatin1() + '\t' +
                QByteArray::number(t.WallMs) + '\t' + t.BootId.toLatin1() + '\t' +
@@ -544,7 +556,8 @@ StateFile::Loaded StateFile::Load(const Times& times) {
 
     // Kept for whoever wants to look at it, under a second name; the file itself stays in
     // place until the complete repaired one replaces it.
-    const QString stamp = QDateTime::fromMSecsSinceEpoch(times.NowMs).toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(times.NowMs).toString(QStringLiteral("yyyy-MM-dd-hhmmss"));
     int err = 0;
     for (int attempt = 1; attempt < 100 && loaded.KeptAside.isEmpty(); ++attempt) {
         const QString aside = path_ + QStringLiteral(".无法读取-") + stamp +
@@ -564,7 +577,9 @@ StateFile::Loaded StateFile::Load(const Times& times) {
     return loaded;
 }
 
-void StateFile::SetNote(const QByteArray& name, const QByteArray& value) { state_.Notes.insert(name, value); }
+void StateFile::SetNote(const QByteArray& name, const QByteArray& value) {
+    state_.Notes.insert(name, value);
+}
 
 bool StateFile::replace() {
     // Appends that waited in memory only go into the file as soon as it has room again.
@@ -593,8 +608,10 @@ bool StateFile::replace() {
     // Always written as a new owner-only file, so a link in its place is replaced, not
     // followed.
     current_ = !bytes.isEmpty() && AtomicFile::Replace(path_, bytes, true);
-    lastError_ = current_ ? QString()
-                          : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, FileErrorReason(errno));
+    lastError_ =
+        current_
+            ? QString()
+            : QStringLiteral("无法写入球桌状态文件：%1（%2）").arg(path_, FileErrorReason(errno));
     if (current_) {
         onDisk_.clear();
         for (const KeptAppend& a : state_.Kept) onDisk_.insert(a.Seq, a.Offset);
@@ -646,25 +663,30 @@ qint64 StateFile::nextSeq() const {
     return next;
 }
 
-qint64 StateFile::lengthOf(const KeptAppend& append) const {
-    auto waits = [&append](const KeptAppend& a) { return a.Target == append.Target; };
-    if (std::any_of(state_.Kept.cbegin(), state_.Kept.cend(), waits) ||
-        std::any_of(overflow_.cbegin(), overflow_.cend(), waits))
-        return KeptAppend::kNotYet;
+qint64 StateFile::lengthOf(const KeptAppend& append, const QSet<QString>& waiting) const {
+    if (waiting.contains(append.Target)) return KeptAppend::kNotYet;
     const qint64 length = TargetFile::LengthOf(Folder() + QLatin1Char('/') + append.Target);
     return length >= 0 ? length : KeptAppend::kNotYet;
 }
 
 bool StateFile::Keep(Change& change) {
     if (change.RemoveTable > 0)
-        state_.Tables.removeIf([n = change.RemoveTable](const OpenTableEntry& t) { return t.Number == n; });
-    for (auto it = change.Notes.cbegin(); it != change.Notes.cend(); ++it) state_.Notes.insert(it.key(), it.value());
+        state_.Tables.removeIf(
+            [n = change.RemoveTable](const OpenTableEntry& t) { return t.Number == n; });
+    for (auto it = change.Notes.cbegin(); it != change.Notes.cend(); ++it)
+        state_.Notes.insert(it.key(), it.value());
     qint64 keptBytes = 0;
     for (const KeptAppend& a : state_.Kept) keptBytes += a.Bytes.size();
+    // The targets with an earlier append still waiting: a later one's place follows it.
+    QSet<QString> waiting;
+    for (const KeptAppend& a : state_.Kept) waiting.insert(a.Target);
+    for (const KeptAppend& a : overflow_) waiting.insert(a.Target);
+    qint64 seq = nextSeq();
     bool fits = true;
     for (KeptAppend& given : change.Appends) {
-        given.Seq = nextSeq();
-        given.Offset = lengthOf(given);
+        given.Seq = seq++;
+        given.Offset = lengthOf(given, waiting);
+        waiting.insert(given.Target);
         const KeptAppend& a = given;
         // Past the most the file holds, an append waits in memory only, and so does every
         // later one, in order.
@@ -687,9 +709,9 @@ bool StateFile::WriteKept(QString* error) {
     struct Target {
         std::unique_ptr<TargetFile> File;
         bool Failed = false;
-        qint64 End = 0;          // where the next planned append goes
-        QByteArray Planned;      // the bytes of the planned appends, in order
-        QList<qint64> Seqs;      // theirs, and the offsets planned for them
+        qint64 End = 0;      // where the next planned append goes
+        QByteArray Planned;  // the bytes of the planned appends, in order
+        QList<qint64> Seqs;  // theirs, and the offsets planned for them
         QList<qint64> Offsets;
         std::optional<QByteArray> Tail;  // the last part, for appends of an older version
     };
@@ -704,9 +726,10 @@ bool StateFile::WriteKept(QString* error) {
         Target& t = targets[a.Target];
         if (!t.File) {
             const AppendKind* kind = KindOf(a.Kind);
-            t.File = std::make_unique<TargetFile>(Folder() + QLatin1Char('/') + a.Target,
-                                                  kind ? kind->FileName : QStringLiteral("文件"),
-                                                  kind ? kind->FolderName : QStringLiteral("文件夹"));
+            t.File =
+                std::make_unique<TargetFile>(Folder() + QLatin1Char('/') + a.Target,
+                                             kind ? kind->FileName : QStringLiteral("文件"),
+                                             kind ? kind->FolderName : QStringLiteral("文件夹"));
             QString why;
             t.Failed = !t.File->Open(&why);
             if (t.Failed) fail(why);
@@ -728,9 +751,11 @@ bool StateFile::WriteKept(QString* error) {
         } else if (a.Offset == KeptAppend::kSomewhere && t.Planned.isEmpty()) {
             if (!t.Tail) {
                 const qint64 from = std::max<qint64>(0, t.File->Size() - kSearchTail);
-                t.Tail = (from == 0 ? QByteArray("\n") : QByteArray()) + t.File->ReadAt(from, t.File->Size() - from);
+                t.Tail = (from == 0 ? QByteArray("\n") : QByteArray()) +
+                         t.File->ReadAt(from, t.File->Size() - from);
             }
-            for (qsizetype at = t.Tail->indexOf(a.Bytes); at >= 0; at = t.Tail->indexOf(a.Bytes, at + 1)) {
+            for (qsizetype at = t.Tail->indexOf(a.Bytes); at >= 0;
+                 at = t.Tail->indexOf(a.Bytes, at + 1)) {
                 if (at > 0 && t.Tail->at(at - 1) == '\n') {
                     done.insert(a.Seq);
                     return;

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,8 @@ public:
     static constexpr int kMaxKept = 10000;
     static constexpr qint64 kMaxKeptBytes = qint64(32) << 20;
     static constexpr qint64 kMaxEntryBytes = qint64(256) << 10;
-    static constexpr qint64 kMaxBytes = kMaxKeptBytes / 3 * 4 + qint64(kMaxKept) * 1024 + (qint64(1) << 20);
+    static constexpr qint64 kMaxBytes =
+        kMaxKeptBytes / 3 * 4 + qint64(kMaxKept) * 1024 + (qint64(1) << 20);
     // From this many kept appends on, the operator is told the count and what to do.
     static constexpr int kKeptWarning = 100;
 
@@ -40,9 +42,9 @@ public:
     };
 
     struct Loaded {
-        bool Found = false;      // there was a file (whole or not)
-        QStringList Problems;    // what could not be read, in Chinese; empty when all was
-        QString KeptAside;       // where a copy of an unreadable file was kept, if it was
+        bool Found = false;    // there was a file (whole or not)
+        QStringList Problems;  // what could not be read, in Chinese; empty when all was
+        QString KeptAside;     // where a copy of an unreadable file was kept, if it was
         // A file with problems is replaced by one of what could be read; empty when that
         // was written (or not needed), else why it was not.
         QString RepairError;
@@ -77,9 +79,9 @@ public:
     // Offset: the target's length now, when no earlier kept append of the same target
     // waits. Seq and Offset as given are ignored.
     struct Change {
-        int RemoveTable = 0;                    // 1..10, or 0
-        QList<KeptAppend> Appends;              // Kind, Target, Bytes
-        QMap<QByteArray, QByteArray> Notes;     // set with the same write
+        int RemoveTable = 0;                 // 1..10, or 0
+        QList<KeptAppend> Appends;           // Kind, Target, Bytes
+        QMap<QByteArray, QByteArray> Notes;  // set with the same write
     };
     // False when the write failed, or an append could not be kept (the most kept reached,
     // or too large): LastError says which. The appends are in memory all the same, and
@@ -113,7 +115,7 @@ private:
     bool replace();
     QString keptFullError() const;
     qint64 nextSeq() const;
-    qint64 lengthOf(const KeptAppend& append) const;
+    qint64 lengthOf(const KeptAppend& append, const QSet<QString>& waiting) const;
 
     QString path_;
     HallState state_;

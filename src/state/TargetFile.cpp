@@ -91,7 +91,8 @@ bool TargetFile::Open(QString* error) {
         *error = describe(QStringLiteral("无法写入") + name_, path_, EBUSY);
         return false;
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // as it is now that no one else appends
+    if (::fstat(fd, &info) != 0 ||
+        !S_ISREG(info.st_mode)) {  // as it is now that no one else appends
         ::close(fd);
         *error = describe(QStringLiteral("无法打开") + name_, path_, EBADF);
         return false;
@@ -107,7 +108,8 @@ QByteArray TargetFile::ReadAt(qint64 offset, qint64 length) const {
     bytes.resize(qsizetype(std::min(length, size_ - offset)));
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), offset + done);
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), offset + done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
@@ -158,9 +160,10 @@ bool TargetFile::Append(const QByteArray& bytes, QString* error, bool* leftBytes
         const bool cut = ours && ::ftruncate(fd_, size_) == 0;
         *leftBytes = !cut;
         if (!cut) {
-            *error += QStringLiteral("；已写入的%1字节无法删除（%2），留在了文件末尾")
-                          .arg(written)
-                          .arg(ours ? QStringLiteral("文件只允许追加") : QStringLiteral("文件已被改动"));
+            *error +=
+                QStringLiteral("；已写入的%1字节无法删除（%2），留在了文件末尾")
+                    .arg(written)
+                    .arg(ours ? QStringLiteral("文件只允许追加") : QStringLiteral("文件已被改动"));
             if (ours) size_ += written;
         } else {
             ::fsync(fd_);

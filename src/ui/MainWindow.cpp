@@ -28,15 +28,15 @@
 #include "BackgroundCheck.h"
 #include "Books.h"
 #include "JournalEvents.h"
-#include "Centring.h"
 #include "Clock.h"
 #include "CashierPasswordDialog.h"
+#include "Centring.h"
 #include "CheckoutDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
-#include "RegularFile.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "StartRecovery.h"
@@ -44,7 +44,6 @@
 #include "TableBoard.h"
 #include "UnwrittenBanner.h"
 #include "WindowTable.h"
-
 
 namespace {
 
@@ -224,7 +223,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     unwritten_ = new UnwrittenBanner(this);
     // Queued: a change may come in the middle of a checkout's own write.
     connect(services_.Board, &TableBoard::TableChanged, this, [this] {
-        if (retryQueued_ || services_.Log->PendingCount() == 0) return;
+        if (retryQueued_ || !services_.Log->AnyPending()) return;
         retryQueued_ = true;
         QMetaObject::invokeMethod(this, &MainWindow::retryUnwritten, Qt::QueuedConnection);
     });
@@ -465,7 +464,7 @@ void MainWindow::MainWindowResized() {
 
 void MainWindow::retryUnwritten() {
     retryQueued_ = false;
-    if (services_.Log->PendingCount() > 0) services_.Log->RetryPending();
+    if (services_.Log->AnyPending()) services_.Log->RetryPending();
     showUnwritten();
 }
 

@@ -40,8 +40,10 @@ UnwrittenBanner::UnwrittenBanner(QWidget* parent) : QFrame(parent) {
 }
 
 QString UnwrittenBanner::Headline(int count, const QString& why) {
-    return QStringLiteral("有%1条结账记录没有保存在任何文件中（日志文件和球桌状态文件都无法写入：%2）。"
-                          "请立即抄录下面的记录；程序在每次操作和结束时会再次尝试写入，写入后这里自动消失。")
+    return QStringLiteral(
+               "有%"
+               "1条结账记录没有保存在任何文件中：日志文件和球桌状态文件都无法写入。请立即抄录下面的"
+               "记录；程序在每次操作和结束时会再次尝试写入，写入后这里自动消失。\n%2")
         .arg(count)
         .arg(why);
 }

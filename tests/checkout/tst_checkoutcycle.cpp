@@ -20,8 +20,8 @@
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
-#include "TableBoard.h"
 #include "StateFile.h"
+#include "TableBoard.h"
 #include "TestHall.h"
 #include "Waker.h"
 

@@ -15,6 +15,7 @@
 
 #include "Clock.h"
 #include "DayLog.h"
+#include "Gbk.h"
 #include "StateFile.h"
 #include "TestFolder.h"
 
@@ -70,6 +71,7 @@ private slots:
     void shortWriteLeavesNoFragment();
     void shutdownLeavesRecordsInTheStateFile();
     void shutdownWithNothingKept();
+    void pilingRecordsAreCountedForTheOperator();
     void shutdownWhenTheStateFileFailsToo();
 };
 
@@ -210,10 +212,12 @@ void TstDayLog::recordStartsOnItsOwnLine_data() {
     QTest::newRow("a note without a line end") << r + "note" << r + "note\r\n" + r;
     QTest::newRow("a note with its line end") << r + "note\r\n" << r + "note\r\n" + r;
     QTest::newRow("the first bytes of a record") << r + r.left(100) << r + r.left(100) + "\r\n" + r;
-    QTest::newRow("the record's start inside a line") << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
+    QTest::newRow("the record's start inside a line")
+        << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
     QByteArray other = r;
     other.replace(kColon + "50", kColon + "70");
-    QTest::newRow("another record cut short") << other.left(other.size() - 3) << other.left(other.size() - 3) + "\r\n" + r;
+    QTest::newRow("another record cut short")
+        << other.left(other.size() - 3) << other.left(other.size() - 3) + "\r\n" + r;
 }
 
 void TstDayLog::recordStartsOnItsOwnLine() {
@@ -240,7 +244,8 @@ void TstDayLog::dayFileLockedElsewhere() {
     StateFile state(folder.Folder().StateFilePath());
     DayLog log(folder.Folder(), clock, state);
     const QString path = DayFile(folder, "2024-3-7.txt");
-    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int other =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(other >= 0);
     QCOMPARE(::flock(other, LOCK_EX), 0);
     const AppendResult r = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
@@ -361,6 +366,32 @@ void TstDayLog::shutdownLeavesRecordsInTheStateFile() {
         QCOMPARE(kept.Bytes, WorkedExample());
     }
     QVERIFY(!QFileInfo::exists(folder.Path() + "/fallback.txt"));
+}
+
+void TstDayLog::pilingRecordsAreCountedForTheOperator() {
+    // Records that pile up in the state file are counted for the operator, with the most
+    // it keeps and the folder to look at, from the hundredth on.
+    TestFolder folder(true, false);
+    QFile blocker(folder.Folder().LogFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
+    StateFile::Change many;
+    for (int i = 0; i < StateFile::kKeptWarning - 1; ++i)
+        many.Appends << KeptAppend{
+            "record", 0, QStringLiteral("日志/2024-3-7.txt"), 0,
+            Gbk::Encode(DayLog::BuildRecord("张三", "3", "14:05:12", "16:47:30", QString::number(i),
+                                            "30"))};
+    QVERIFY(state.Keep(many));
+    QCOMPARE(log.PileUpWarning(), QString());
+    QVERIFY(!log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
+    const QString warning = log.PileUpWarning();
+    QVERIFY2(warning.contains(QString::number(StateFile::kKeptWarning)) &&
+                 warning.contains(QString::number(StateFile::kMaxKept)) &&
+                 warning.contains(QDir::toNativeSeparators(folder.Folder().LogFolder())),
+             qPrintable(warning));
 }
 
 void TstDayLog::shutdownWithNothingKept() {

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const ProgramFolder folder(QString::fromLocal8Bit(argv[1]));
     const QString name = argc == 4 ? QString::fromUtf8(argv[2]) : KillRounds::kOperator;
     ManualClock clock;  // one fixed day and time: the parent knows the file and the records
-    StateFile state(argc == 4 ? folder.Path() + QLatin1Char('/') + QString::fromUtf8(argv[3]) : folder.StateFilePath());
+    StateFile state(argc == 4 ? folder.Path() + QLatin1Char('/') + QString::fromUtf8(argv[3])
+                              : folder.StateFilePath());
     DayLog log(folder, clock, state);
     std::printf("ready\n");
     std::fflush(stdout);

@@ -11,10 +11,10 @@
 #include "DayLog.h"
 #include "LoginStatus.h"
 #include "MainWindow.h"
-#include "StateFile.h"
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "Waker.h"
 

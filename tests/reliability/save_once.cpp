@@ -12,10 +12,9 @@
 //
 // Usage: save_once <kind> <program folder>
 
+#include <QFile>
 #include <cstdio>
 #include <cstring>
-
-#include <QFile>
 
 #include "Clock.h"
 #include "DayLog.h"
@@ -42,7 +41,8 @@ int main(int argc, char** argv) {
         DayLog log(folder, clock, state);
         using namespace KillRounds;
         saved = state.State().Tables.size() == 1 &&
-                log.AppendCheckoutRecord(kOperator, TableNumber(2), kOpenTime, Received(1), kDue, 3).Written;
+                log.AppendCheckoutRecord(kOperator, TableNumber(2), kOpenTime, Received(1), kDue, 3)
+                    .Written;
     } else if (std::strcmp(kind, "start") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());

@@ -86,8 +86,10 @@ void TestCrashDayLog::twoProgramsAppendingAtOnce() {
     const ManualClock clock;
     const QString dayFile =
         hall.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
-    ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("张三"), QStringLiteral("a.txt")});
-    ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("李四"), QStringLiteral("b.txt")});
+    ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER),
+                       {hall.Path(), QStringLiteral("张三"), QStringLiteral("a.txt")});
+    ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER),
+                        {hall.Path(), QStringLiteral("李四"), QStringLiteral("b.txt")});
     QVERIFY(first.WaitForLine("ready") && second.WaitForLine("ready"));
     // Both well under way, however busy the machine: a count of records, not a time.
     QVERIFY(first.WaitForLine("ok 50") && second.WaitForLine("ok 50"));
@@ -103,11 +105,12 @@ void TestCrashDayLog::twoProgramsAppendingAtOnce() {
         const QByteArray one = bytes.mid(at, next < 0 ? -1 : next - at);
         const QString text = Gbk::Decode(one);
         const int round = text.section(QStringLiteral("接收金额："), 1).section(QStringLiteral("\r\n"), 0, 0).toInt();
-        const QString name = text.section(QStringLiteral("收银员  ："), 1).section(QStringLiteral("\r\n"), 0, 0);
+        const QString name =
+            text.section(QStringLiteral("收银员  ："), 1).section(QStringLiteral("\r\n"), 0, 0);
         using namespace KillRounds;
-        const QByteArray want = Gbk::Encode(DayLog::BuildRecord(name, TableNumber(round), kOpenTime,
-                                                                 clock.Now().time().toString(QStringLiteral("hh:mm:ss")),
-                                                                 Received(round), kDue));
+        const QByteArray want = Gbk::Encode(DayLog::BuildRecord(
+            name, TableNumber(round), kOpenTime,
+            clock.Now().time().toString(QStringLiteral("hh:mm:ss")), Received(round), kDue));
         QVERIFY2(one == want, qPrintable(QStringLiteral("record %1 is not whole").arg(records + 1)));
         at = next < 0 ? bytes.size() : next;
     }

@@ -12,16 +12,16 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <functional>
-#include <memory>
 #include <QFile>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "DayLog.h"
-#include "Gbk.h"
 #include "FileSizeLimit.h"
+#include "Gbk.h"
 #include "ImmutableFlag.h"
 #include "SmallDisk.h"
 #include "StateFile.h"
@@ -272,9 +272,11 @@ void TestDayLogFaults::shutdownLeavesKeptRecordsInTheStateFile() {
     QCOMPARE(next.UnwrittenCount(), 2);
     QCOMPARE(next.Unwritten()[0].Bytes, one);
     QCOMPARE(next.Unwritten()[1].Bytes, two);
-    QCOMPARE(QFile(hall.state.Path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-             QFileDevice::Permissions());
-    QCOMPARE(QDir(hall.dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("球桌状态.txt")});
+    QCOMPARE(
+        QFile(hall.state.Path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
+    QCOMPARE(QDir(hall.dir.Path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("球桌状态.txt")});
 }
 
 void TestDayLogFaults::shutdownCountsRecordsWrittenNowhere() {

@@ -37,8 +37,8 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     QVERIFY(hall.Settings.WriteFirstRunValues(QStringLiteral("Where#Is9")));
     hall.Dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia5=8\r\n");
     hall.Board.SetStateFile(&hall.State);
-    const Services shared(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board, hall.Login, hall.Prompts,
-                          hall.Log, &hall.State);
+    const Services shared(hall.Dir.Folder(), hall.Clock, hall.Settings, hall.Board, hall.Login,
+                          hall.Prompts, hall.Log, &hall.State);
     MainWindow window(shared);
     window.MainWindowLoaded();
     window.show();
@@ -46,7 +46,8 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     auto* banner = window.findChild<QWidget*>(QStringLiteral("UnwrittenRecords"));
     QVERIFY(banner);
     QVERIFY(!banner->isVisible());
-    const QString dayFile = hall.Dir.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(hall.Clock.Now().date());
+    const QString dayFile = hall.Dir.Folder().LogFolder() + QLatin1Char('/') +
+                            DayLog::FileNameFor(hall.Clock.Now().date());
 
     FileSizeLimit limit(0);
     hall.Board.OpenTable(3);
@@ -76,8 +77,16 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     QTRY_VERIFY(banner->isVisible());
     QVERIFY(banner->geometry().top() < window.height() / 4);
     auto* text = banner->findChild<QPlainTextEdit*>(QStringLiteral("UnwrittenRecordsText"));
-    QVERIFY(text->toPlainText().contains(QStringLiteral("2024-3-7.txt\n=====================结账")));
+    QVERIFY(
+        text->toPlainText().contains(QStringLiteral("2024-3-7.txt\n=====================结账")));
     QVERIFY(text->toPlainText().contains(QStringLiteral("接收金额：50")));
+    // Asked for, the window as the operator sees it then (QINVAR_WHEREABOUTS_PICTURE).
+    if (const QString picture = qEnvironmentVariable("QINVAR_WHEREABOUTS_PICTURE"); !picture.isEmpty()) {
+        limit.Clear();
+        QTest::qWait(300);
+        QVERIFY(window.grab().save(picture));
+        limit.Set(0);
+    }
     hall.Board.OpenTable(5);  // a change while the limit holds: tried again, still nowhere
     QCoreApplication::processEvents();
     QVERIFY(banner->isVisible());

@@ -12,13 +12,13 @@
 #include <QtTest>
 
 #include "Clock.h"
+#include "DayLog.h"
 #include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "ScriptedPrompter.h"
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
-#include "DayLog.h"
 #include "TestFolder.h"
 #include "Waker.h"
 
@@ -26,8 +26,9 @@ namespace {
 
 // Built when first used: the day log's own texts are set up by then.
 QString Record() {
-    return DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("3"), QStringLiteral("09:00:00"),
-                               QStringLiteral("09:30:00"), QStringLiteral("50"), QStringLiteral("30"));
+    return DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("3"),
+                               QStringLiteral("09:00:00"), QStringLiteral("09:30:00"),
+                               QStringLiteral("50"), QStringLiteral("30"));
 }
 const QDateTime kNow(QDate(2024, 3, 7), QTime(14, 5, 12));  // the children's manual clock
 
@@ -35,8 +36,10 @@ const QDateTime kNow(QDate(2024, 3, 7), QTime(14, 5, 12));  // the children's ma
 QByteArray Damaged() {
     HallState s;
     s.CreatedMs = kNow.addDays(-1).toMSecsSinceEpoch();
-    s.Tables << OpenTableEntry{5, QStringLiteral("09:45:00"), kNow.addSecs(-3600).toMSecsSinceEpoch(), QString(), 0};
-    s.Kept << KeptAppend{"record", 0, QStringLiteral("日志/2024-3-7.txt"), 0, Gbk::Encode(Record())};
+    s.Tables << OpenTableEntry{5, QStringLiteral("09:45:00"),
+                               kNow.addSecs(-3600).toMSecsSinceEpoch(), QString(), 0};
+    s.Kept << KeptAppend{"record", 0, QStringLiteral("日志/2024-3-7.txt"), 0,
+                         Gbk::Encode(Record())};
     QByteArray bytes = StateFile::Format(s);
     bytes.insert(bytes.indexOf("end\t"), "a line no version writes\n");
     return bytes;
@@ -63,7 +66,9 @@ QString NextStartFinds(const ProgramFolder& folder) {
     if (records != 1) {
         QStringList told;
         for (const ScriptedPrompter::Asked& a : prompts.asked) told << a.Text;
-        return QStringLiteral("the record is in its day file %1 times (%2)").arg(records).arg(told.join(u'|'));
+        return QStringLiteral("the record is in its day file %1 times (%2)")
+            .arg(records)
+            .arg(told.join(u'|'));
     }
     return QString();
 }
@@ -84,8 +89,8 @@ void TestStartRepair::killAtEveryCallOfTheRepair() {
     env.insert(QStringLiteral("ASAN_OPTIONS"),
                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     int kills = 0;
-    for (const char* call : {"openat", "read", "link", "write", "fsync", "rename", "ftruncate", "fchmod", "close",
-                             "unlink", "fstat"}) {
+    for (const char* call : {"openat", "read", "link", "write", "fsync", "rename", "ftruncate",
+                             "fchmod", "close", "unlink", "fstat"}) {
         for (int n = 1;; ++n) {
             QVERIFY2(n < 200, "the repair ends");
             TestFolder hall;
@@ -95,17 +100,22 @@ void TestStartRepair::killAtEveryCallOfTheRepair() {
             f.close();
             QProcess child;
             child.setProcessEnvironment(env);
-            child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                 QStringLiteral("-e"), QStringLiteral("trace=%1").arg(QLatin1String(call)),
-                                 QStringLiteral("-e"),
-                                 QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(QLatin1String(call)).arg(n),
-                                 QStringLiteral(QINVAR_SAVE_ONCE), QStringLiteral("start"), hall.Path()});
+            child.start(
+                strace,
+                {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                 QStringLiteral("trace=%1").arg(QLatin1String(call)), QStringLiteral("-e"),
+                 QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(QLatin1String(call)).arg(n),
+                 QStringLiteral(QINVAR_SAVE_ONCE), QStringLiteral("start"), hall.Path()});
             QVERIFY(child.waitForStarted(10000));
             if (!child.waitForFinished(60000)) QSKIP("strace cannot trace here");
             const bool finished = child.readAllStandardOutput() == "saved\n";
             if (!finished) ++kills;
             const QString wrong = NextStartFinds(hall.Folder());
-            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("killed at %1 #%2: %3").arg(QLatin1String(call)).arg(n).arg(wrong)));
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("killed at %1 #%2: %3")
+                                                     .arg(QLatin1String(call))
+                                                     .arg(n)
+                                                     .arg(wrong)));
             if (finished) break;  // no n-th call of this kind: the repair ran to its end
         }
     }

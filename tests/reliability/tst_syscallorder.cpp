@@ -158,13 +158,14 @@ void TestSyscallOrder::saveOrder_data() {
         << QStringList{"write " + state + ".tmp", "fsync " + state + ".tmp",
                        "rename " + state + ".tmp " + state, QStringLiteral("fsync .")}
         << QStringList{} << 1 << 2;
-    const QStringList kept{"write " + state + ".tmp", "fsync " + state + ".tmp",
-                           "rename " + state + ".tmp " + state, QStringLiteral("fsync ."),
-                           "write " + kDayFile, "fsync " + kDayFile};
+    const QStringList kept{
+        "write " + state + ".tmp", "fsync " + state + ".tmp", "rename " + state + ".tmp " + state,
+        QStringLiteral("fsync ."), "write " + kDayFile,       "fsync " + kDayFile};
     QTest::newRow("checkout, record appended to a day file")
         << "checkout" << QStringList{kDayFile} << kept << QStringList{} << 1 << 3;
     QTest::newRow("checkout, record that makes its day file")
-        << "checkout" << QStringList{} << QStringList(kept) + QStringList{"fsync 日志"} << QStringList{} << 1 << 4;
+        << "checkout" << QStringList{} << QStringList(kept) + QStringList{"fsync 日志"}
+        << QStringList{} << 1 << 4;
 }
 
 void TestSyscallOrder::saveOrder() {
@@ -211,7 +212,8 @@ void TestSyscallOrder::saveOrder() {
     const QString wrong = CheckOrder(calls, steps, forbidden);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     auto count = [&calls](const QString& name) {
-        return int(std::count_if(calls.cbegin(), calls.cend(), [&name](const Call& c) { return c.Name == name; }));
+        return int(std::count_if(calls.cbegin(), calls.cend(),
+                                 [&name](const Call& c) { return c.Name == name; }));
     };
     if (renames >= 0) QCOMPARE(count(QStringLiteral("rename")), renames);
     if (fsyncs >= 0) QCOMPARE(count(QStringLiteral("fsync")), fsyncs);

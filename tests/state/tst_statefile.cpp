@@ -6,14 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <limits>
-
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 #include "Gbk.h"
 #include "StateFile.h"
@@ -47,7 +46,8 @@ QByteArray Bytes(const QString& path) {
 }
 
 QStringList Aside(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("球桌状态.txt.无法读取-*")}, QDir::AllEntries | QDir::System);
+    return QDir(folder).entryList({QStringLiteral("球桌状态.txt.无法读取-*")},
+                                  QDir::AllEntries | QDir::System);
 }
 
 }  // namespace
@@ -126,7 +126,8 @@ void TestStateFile::oddFileKeepsWhatCanBeRead_data() {
     const QByteArray whole = StateFile::Format(Sample());
     const QList<QByteArray> lines = whole.split('\n');
     auto join = [](QList<QByteArray> l) { return l.join('\n'); };
-    QTest::newRow("cut in the middle of the last record") << whole.left(whole.indexOf("note") - 10) << 2 << 1;
+    QTest::newRow("cut in the middle of the last record")
+        << whole.left(whole.indexOf("note") - 10) << 2 << 1;
     QTest::newRow("end line missing") << whole.left(whole.indexOf("end")) << 2 << 2;
     QList<QByteArray> edited = lines;
     edited[1].replace("14:05:12", "14:05:13");
@@ -260,7 +261,8 @@ void TestStateFile::notARegularFileIsSetAside() {
     // The program goes on with a fresh file of its own in the place.
     QVERIFY(state.AddTable(Sample().Tables[0]));
     QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
-    if (kind == QStringLiteral("link")) QCOMPARE(Bytes(dir.path() + QStringLiteral("/elsewhere")), StateFile::Format(Sample()));
+    if (kind == QStringLiteral("link"))
+        QCOMPARE(Bytes(dir.path() + QStringLiteral("/elsewhere")), StateFile::Format(Sample()));
 }
 
 void TestStateFile::rewriteKeepsEveryRecord_data() {
@@ -270,10 +272,14 @@ void TestStateFile::rewriteKeepsEveryRecord_data() {
     // It was taken as the number 0, the first record's, and the rewrite then lost one.
     QTest::newRow("a sequence field that is no number")
         << QByteArray::fromBase64(
-               "CnJlY29yZAkwCTIwMjQtMy03CVBUMDlQVDA5UFQwOVBUMDlQVDA5UFQwOVBUMDk1N3VUNkxTbVBUMDlQVDA5UFQwOVBUMDlQVDA5UFQwOVBU"
-               "MDlQUTBLNXBPWUlDRHZ2SkRrdUlrTkN1YWhqQ0FnSUNEbGpKb3pEUXJsdklveE1nMEs1N3k2TXpBTkN1bUhtalV3RFFybHZKb3pNQTBLUFQw"
-               "TkNnMEsKcmVjb3JkCYCACTIwMjQtMTItMglQVDA5UFQwOVBUMDlQVDA5UFQwOVBUMDlQVDA5NTd1VDZMU21QVDA5UFQwOVBUMDlQVDA5UFQw"
-               "OVBUMDlQVDA5UFEwS0lDRGt1SWtOQ3VhaGpDQWdJQ0RsajdmdnZKb3pEUXJtb1lveE5Ub3hNZzBLNlplMDc3eTZNekFOQ3VhT3BlYThtalV3"
+               "CnJlY29yZAkwCTIwMjQtMy03CVBUMDlQVDA5UFQwOVBUMDlQVDA5UFQwOVBUMDk1N3VUNkxTbVBUMDlQVDA"
+               "5UFQwOVBUMDlQVDA5UFQwOVBU"
+               "MDlQUTBLNXBPWUlDRHZ2SkRrdUlrTkN1YWhqQ0FnSUNEbGpKb3pEUXJsdklveE1nMEs1N3k2TXpBTkN1bUh"
+               "talV3RFFybHZKb3pNQTBLUFQw"
+               "TkNnMEsKcmVjb3JkCYCACTIwMjQtMTItMglQVDA5UFQwOVBUMDlQVDA5UFQwOVBUMDlQVDA5NTd1VDZMU21"
+               "QVDA5UFQwOVBUMDlQVDA5UFQw"
+               "OVBUMDlQVDA5UFEwS0lDRGt1SWtOQ3VhaGpDQWdJQ0RsajdmdnZKb3pEUXJtb1lveE5Ub3hNZzBLNlplMDc"
+               "3eTZNekFOQ3VhT3BlYThtalV3"
                "RFFybHVwVHBvSm96TUEwS1BUME5DZzBLCjI=")
         << 1;
     QByteArray same = StateFile::Format(Sample());
@@ -329,10 +335,16 @@ void TestStateFile::olderVersionIsCarriedOver() {
     // and a record it kept is written once, whether the last run had appended it or not.
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/球桌状态.txt");
-    QByteArray old = "QinvarState 1\n"
-                     "table\t3\t14:05:12\t1709791512000\t" + kBoot.toLatin1() + "\t5000123\n"
-                     "record\t0\t2024-3-7\t" + kRecord.toUtf8().toBase64() + "\n"
-                     "record\t1\t2024-3-8\t" + kRecord.toUtf8().toBase64() + "\n";
+    QByteArray old =
+        "QinvarState 1\n"
+        "table\t3\t14:05:12\t1709791512000\t" +
+        kBoot.toLatin1() +
+        "\t5000123\n"
+        "record\t0\t2024-3-7\t" +
+        kRecord.toUtf8().toBase64() +
+        "\n"
+        "record\t1\t2024-3-8\t" +
+        kRecord.toUtf8().toBase64() + "\n";
     old += "end\t4\t" + QCryptographicHash::hash(old, QCryptographicHash::Sha256).toHex() + "\n";
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -375,14 +387,20 @@ void TestStateFile::openingTimesOutsideWhatCouldBeWritten_data() {
     const QString other = QStringLiteral("0a0b0c0d-0000-4000-8000-000000000000");
     QTest::newRow("an hour ago, this boot") << now - 3600000 << thisBoot << qint64(1000) << true;
     QTest::newRow("an hour ago, another boot") << now - 3600000 << other << qint64(1000) << true;
-    QTest::newRow("before this boot began (resumed)") << now - 3600000 << thisBoot << qint64(-3600000) << true;
-    QTest::newRow("the least 64-bit number") << std::numeric_limits<qint64>::min() << other << qint64(0) << false;
-    QTest::newRow("the least number, boot clock") << now << thisBoot << std::numeric_limits<qint64>::min() << false;
-    QTest::newRow("the greatest number") << std::numeric_limits<qint64>::max() << other << qint64(0) << false;
+    QTest::newRow("before this boot began (resumed)")
+        << now - 3600000 << thisBoot << qint64(-3600000) << true;
+    QTest::newRow("the least 64-bit number")
+        << std::numeric_limits<qint64>::min() << other << qint64(0) << false;
+    QTest::newRow("the least number, boot clock")
+        << now << thisBoot << std::numeric_limits<qint64>::min() << false;
+    QTest::newRow("the greatest number")
+        << std::numeric_limits<qint64>::max() << other << qint64(0) << false;
     QTest::newRow("1970, another boot") << qint64(0) << other << qint64(0) << false;
-    QTest::newRow("before the file's creation") << Sample().CreatedMs - 1000 << other << qint64(0) << false;
+    QTest::newRow("before the file's creation")
+        << Sample().CreatedMs - 1000 << other << qint64(0) << false;
     QTest::newRow("two days ahead") << now + 2 * 86400000LL << other << qint64(0) << false;
-    QTest::newRow("two days ahead on the boot clock") << now << thisBoot << qint64(2 * 86400000LL + 5000) << false;
+    QTest::newRow("two days ahead on the boot clock")
+        << now << thisBoot << qint64(2 * 86400000LL + 5000) << false;
 }
 
 void TestStateFile::openingTimesOutsideWhatCouldBeWritten() {
@@ -408,22 +426,28 @@ void TestStateFile::openingTimesOutsideWhatCouldBeWritten() {
 }
 
 void TestStateFile::keptAppendIsMadeExactlyOnce_data() {
-    QTest::addColumn<QByteArray>("dayFile");     // before the start
-    QTest::addColumn<qint64>("offset");          // the kept record's, as the file names it
-    QTest::addColumn<QByteArray>("expected");    // after it
+    QTest::addColumn<QByteArray>("dayFile");   // before the start
+    QTest::addColumn<qint64>("offset");        // the kept record's, as the file names it
+    QTest::addColumn<QByteArray>("expected");  // after it
     const QByteArray r = Gbk::Encode(kRecord);
-    const QByteArray earlier = Gbk::Encode(QString(kRecord).replace(QStringLiteral("50"), QStringLiteral("70")));
+    const QByteArray earlier =
+        Gbk::Encode(QString(kRecord).replace(QStringLiteral("50"), QStringLiteral("70")));
     QTest::newRow("not appended yet") << earlier << qint64(earlier.size()) << earlier + r;
-    QTest::newRow("appended, the end was not") << earlier + r << qint64(earlier.size()) << earlier + r;
-    QTest::newRow("appended, with later records") << earlier + r + earlier << qint64(earlier.size()) << earlier + r + earlier;
-    QTest::newRow("appended after a line end it added") << QByteArray("note") + "\r\n" + r << qint64(4) << QByteArray("note\r\n") + r;
-    QTest::newRow("cut short by a kill") << earlier + r.left(100) << qint64(earlier.size()) << earlier + r;
+    QTest::newRow("appended, the end was not")
+        << earlier + r << qint64(earlier.size()) << earlier + r;
+    QTest::newRow("appended, with later records")
+        << earlier + r + earlier << qint64(earlier.size()) << earlier + r + earlier;
+    QTest::newRow("appended after a line end it added")
+        << QByteArray("note") + "\r\n" + r << qint64(4) << QByteArray("note\r\n") + r;
+    QTest::newRow("cut short by a kill")
+        << earlier + r.left(100) << qint64(earlier.size()) << earlier + r;
     QTest::newRow("its first byte only") << r.left(1) << qint64(0) << r;
     // The same bytes elsewhere are another checkout of the same table and times.
     QTest::newRow("the same bytes before it") << r << qint64(r.size()) << r + r;
     QTest::newRow("never had a place") << r << KeptAppend::kNotYet << r + r;
     // The file was cut back below it by someone: written at its end now.
-    QTest::newRow("the file shorter than its place") << earlier << qint64(earlier.size() + 50) << earlier + r;
+    QTest::newRow("the file shorter than its place")
+        << earlier << qint64(earlier.size() + 50) << earlier + r;
 }
 
 void TestStateFile::keptAppendIsMadeExactlyOnce() {
@@ -472,7 +496,8 @@ void TestStateFile::keptRecordsAtScale() {
         StateFile::Change change;
         for (int i = 0; i < kRecords; ++i) {
             KeptAppend a = Record(0, QStringLiteral("2024-3-7"));
-            a.Bytes = Gbk::Encode(QString(kRecord).replace(QStringLiteral("接收金额：50"), QStringLiteral("接收金额：") + received(i)));
+            a.Bytes = Gbk::Encode(QString(kRecord).replace(
+                QStringLiteral("接收金额：50"), QStringLiteral("接收金额：") + received(i)));
             change.Appends << a;
         }
         QVERIFY(state.Keep(change));
@@ -490,10 +515,12 @@ void TestStateFile::keptRecordsAtScale() {
     QString error;
     QVERIFY2(state.WriteKept(&error), qPrintable(error));
     const QString text = Gbk::Decode(Bytes(dir.path() + QStringLiteral("/日志/2024-3-7.txt")));
-    QCOMPARE(text.count(QStringLiteral("=====================结账======================")), kRecords);
+    QCOMPARE(text.count(QStringLiteral("=====================结账======================")),
+             kRecords);
     qsizetype at = 0;
     for (int i = 0; i < kRecords; ++i) {
-        const qsizetype next = text.indexOf(QStringLiteral("接收金额：") + received(i) + QStringLiteral("\r\n"), at);
+        const qsizetype next =
+            text.indexOf(QStringLiteral("接收金额：") + received(i) + QStringLiteral("\r\n"), at);
         QVERIFY2(next >= at, qPrintable(QStringLiteral("record %1 in its place").arg(i)));
         at = next;
     }
@@ -511,8 +538,9 @@ void TestStateFile::appendsPastTheMostKeptWaitInMemory() {
     state.Load(kNow);
     StateFile::Change big;
     KeptAppend a = Record(0, QStringLiteral("2024-3-7"));
-    a.Bytes = Gbk::Encode(QString(kRecord).replace(QStringLiteral("接收金额：50"),
-                                                  QStringLiteral("接收金额：") + QString(StateFile::kMaxEntryBytes, u'9')));
+    a.Bytes = Gbk::Encode(QString(kRecord).replace(
+        QStringLiteral("接收金额：50"),
+        QStringLiteral("接收金额：") + QString(StateFile::kMaxEntryBytes, u'9')));
     big.Appends << a;
     QVERIFY(!state.Keep(big));
     QVERIFY(!state.OnDisk(big.Appends[0].Seq));
@@ -529,7 +557,8 @@ void TestStateFile::appendsPastTheMostKeptWaitInMemory() {
     QVERIFY(QFile::remove(blocker.fileName()));
     QString error;
     QVERIFY2(state.WriteKept(&error), qPrintable(error));
-    QCOMPARE(Bytes(dir.path() + QStringLiteral("/日志/2024-3-7.txt")), a.Bytes + Gbk::Encode(kRecord));
+    QCOMPARE(Bytes(dir.path() + QStringLiteral("/日志/2024-3-7.txt")),
+             a.Bytes + Gbk::Encode(kRecord));
 }
 
 QTEST_GUILESS_MAIN(TestStateFile)
