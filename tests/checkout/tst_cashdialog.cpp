@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "PaymentEvents.h"
 #include "TestHall.h"
+#include "TextsFit.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ private slots:
     void repayment();
     void notLoggedIn();
     void reachedFromTheMainWindow();
+    void textsFit();
 };
 
 void TestCashDialog::cashInAndOut_data() {
@@ -234,6 +236,14 @@ void TestCashDialog::reachedFromTheMainWindow() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.findChild<CashDialog*>());
     }
+}
+
+void TestCashDialog::textsFit() {
+    CashHall hall;
+    CashDialog dialog(hall.Shared);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    VerifyTextsFit(&dialog);
 }
 
 QTEST_MAIN(TestCashDialog)

@@ -19,6 +19,7 @@
 #include "PaymentEvents.h"
 #include "SingleInstance.h"
 #include "TestHall.h"
+#include "TextsFit.h"
 #include "WindowTable.h"
 
 Q_DECLARE_METATYPE(PayMethod)
@@ -98,6 +99,7 @@ private slots:
     void correctionsKeepTheDialogOpen_data();
     void correctionsKeepTheDialogOpen();
     void fieldsAreNamedForAssistiveTechnology();
+    void textsFit();
     void screenshots();
 };
 
@@ -362,6 +364,13 @@ void TestCheckoutPayment::screenshots() {
         QVERIFY(
             hall.dialog->grab().save(QStringLiteral("%1/checkout-%2.png").arg(folder).arg(i + 1)));
     }
+}
+
+void TestCheckoutPayment::textsFit() {
+    Hall hall;
+    CheckoutDialog* dialog = hall.Show(4, 5 * 60 + 36);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    VerifyTextsFit(dialog);
 }
 
 QTEST_MAIN(TestCheckoutPayment)
