@@ -32,6 +32,7 @@
 #include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
+#include "DayLog.h"
 #include "FirstStart.h"
 #include "RegularFile.h"
 #include "LoginStatus.h"
@@ -41,6 +42,7 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
+#include "UnwrittenBanner.h"
 #include "WindowTable.h"
 
 
@@ -220,6 +222,13 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
     });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
+    unwritten_ = new UnwrittenBanner(this);
+    // Queued: a change may come in the middle of a checkout's own write.
+    connect(services_.Board, &TableBoard::TableChanged, this, [this] {
+        if (retryQueued_ || services_.Log->PendingCount() == 0) return;
+        retryQueued_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::retryUnwritten, Qt::QueuedConnection);
+    });
     connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(
             error + QStringLiteral("\n\n球桌照常计时，但这一变化没有保存到磁盘：程序若意外结束，"
@@ -245,6 +254,7 @@ void MainWindow::MainWindowLoaded() {
         recovery.Run();
     }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
+    showUnwritten();
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
     statusPanel_->setMinimumWidth(TwipsToPixels(kStatusPanelWidth));
     showLoginState();
@@ -439,6 +449,19 @@ void MainWindow::MainWindowResized() {
         placeStatusBar();
     }
     board_->move(TwipsToPixels(outcome.FrameLeft), TwipsToPixels(outcome.FrameTop));
+    if (unwritten_) unwritten_->Place(command_[1]->geometry().bottom() + 1);
+}
+
+void MainWindow::retryUnwritten() {
+    retryQueued_ = false;
+    if (services_.Log->PendingCount() > 0) services_.Log->RetryPending();
+    showUnwritten();
+}
+
+void MainWindow::showUnwritten() {
+    const QStringList nowhere = services_.Log->RecordsInNoFile();
+    unwritten_->ShowRecords(nowhere, services_.State ? services_.State->LastError() : QString());
+    unwritten_->Place(command_[1]->geometry().bottom() + 1);
 }
 
 void MainWindow::placeStatusBar() {

@@ -19,6 +19,7 @@ class QPushButton;
 class QStatusBar;
 class QGroupBox;
 class CheckoutDialog;
+class UnwrittenBanner;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -68,6 +69,10 @@ private:
     void tellJournalProblems();
     void journalChecked(const QStringList& faults, const QString& error, bool asked);
     QString journalNotWritten(const QString& error) const;
+    // Records in no file: tried again (both files) after every change, and shown at the
+    // top of the window until they are written somewhere.
+    void retryUnwritten();
+    void showUnwritten();
 
     Services services_;
     LoginHandlers handlers_;
@@ -76,6 +81,8 @@ private:
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    UnwrittenBanner* unwritten_ = nullptr;
+    bool retryQueued_ = false;
     struct Panel {
         QLabel* Picture = nullptr;
         QLabel* Price = nullptr;

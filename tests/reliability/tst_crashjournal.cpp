@@ -4,8 +4,8 @@
 // exactly once and exactly when its record is in its day file, every finished checkout
 // and void is there, and no checkout is voided twice.
 //
-// The seed is fixed and printed; QINVAR_TEST_SEED sets another for a run apart, and
-// QINVAR_TEST_ROUNDS the number of kills.
+// The seed and the number of kills are fixed and printed (TestSeed: QINVAR_TEST_SEED and
+// QINVAR_TEST_SCALE for long runs apart).
 
 #include <QDirIterator>
 #include <QFile>
@@ -27,17 +27,12 @@
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "TestFolder.h"
+#include "TestSeed.h"
 #include "Waker.h"
 
 namespace {
 
 const QString kBoot = QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3");
-
-quint32 Setting(const char* name, quint32 fallback) {
-    bool ok = false;
-    const quint32 value = qEnvironmentVariable(name).toUInt(&ok);
-    return ok ? value : fallback;
-}
 
 // The amounts received of the records in every day file.
 QMap<QString, int> DayFileTokens(const ProgramFolder& folder) {
@@ -62,9 +57,8 @@ private slots:
 };
 
 void TestCrashJournal::killedEveningsKeepTheBooks() {
-    const quint32 seed = Setting("QINVAR_TEST_SEED", 20261224);
-    const int rounds = int(Setting("QINVAR_TEST_ROUNDS", 60));
-    qInfo("seed %u, %d rounds (QINVAR_TEST_SEED, QINVAR_TEST_ROUNDS)", seed, rounds);
+    const quint32 seed = TestSeed::Seed(20261224);
+    const int rounds = TestSeed::Rounds(60);
     QRandomGenerator random(seed);
 
     TestFolder hall;
