@@ -255,6 +255,10 @@ void TestVoidDialog::screenshot() {
     VoidHall::Reason(&dialog, QStringLiteral("收错桌号"));
     dialog.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
     QVERIFY(dialog.grab().save(path));
+    hall.Checkout(4, "李四", "20", "", PayMethod::OnAccount, QStringLiteral("赵六"));
+    AccountsDialog accounts(hall.Shared);
+    QVERIFY(accounts.grab().save(
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("-accounts.png"))));
 }
 
 void TestVoidDialog::textsFit() {

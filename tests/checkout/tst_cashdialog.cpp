@@ -244,6 +244,11 @@ void TestCashDialog::textsFit() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     VerifyTextsFit(&dialog);
+    const QString path = qEnvironmentVariable("QINVAR_CASH_PICTURE");
+    if (!path.isEmpty()) {
+        CashHall::Fill(&dialog, CashDialog::Entry::Repayment, "12.5", "", "王五");
+        QVERIFY(dialog.grab().save(path));
+    }
 }
 
 QTEST_MAIN(TestCashDialog)

@@ -348,6 +348,8 @@ void TestCheckoutPayment::fieldsAreNamedForAssistiveTechnology() {
 void TestCheckoutPayment::screenshots() {
     const QString folder = qEnvironmentVariable("QINVAR_PAYMENT_PICTURES");
     if (folder.isEmpty()) QSKIP("set QINVAR_PAYMENT_PICTURES to a folder to write the pictures");
+    const QStringList names{"cash",        "wechat",     "alipay", "voucher-and-cash",
+                            "member-card", "on-account", "other"};
     for (int i = 0; i < AllMethods().size(); ++i) {
         Hall hall;
         hall.Show(4, 5 * 60 + 36);
@@ -361,8 +363,13 @@ void TestCheckoutPayment::screenshots() {
             hall.Find<QLineEdit>("Text4")->setText("20");
         }
         if (method == PayMethod::OnAccount) hall.Find<QLineEdit>("Text3")->setText("王五");
+        if (method == PayMethod::MemberCard) {
+            hall.Find<QLineEdit>("Text5")->setText("0.2");
+            hall.Find<QLineEdit>("Text6")->setText("4");
+            hall.Find<QLineEdit>("Text7")->setText("会员日");
+        }
         QVERIFY(
-            hall.dialog->grab().save(QStringLiteral("%1/checkout-%2.png").arg(folder).arg(i + 1)));
+            hall.dialog->grab().save(QStringLiteral("%1/checkout-%2.png").arg(folder, names[i])));
     }
 }
 
