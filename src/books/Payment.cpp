@@ -4,11 +4,13 @@
 
 namespace {
 
-struct MethodName {
-    PayMethod Method;
+// Each choice and its text, in the order the checkout offers them.
+template <typename Value>
+struct Named {
+    Value Choice;
     const char16_t* Text;
 };
-constexpr std::array<MethodName, 7> kMethods{{
+constexpr std::array<Named<PayMethod>, 7> kMethods{{
     {PayMethod::Cash, u"现金"},
     {PayMethod::WeChat, u"微信"},
     {PayMethod::Alipay, u"支付宝"},
@@ -17,17 +19,33 @@ constexpr std::array<MethodName, 7> kMethods{{
     {PayMethod::OnAccount, u"挂账"},
     {PayMethod::Other, u"其他"},
 }};
-
-struct PlatformName {
-    VoucherPlatform Platform;
-    const char16_t* Text;
-};
-constexpr std::array<PlatformName, 4> kPlatforms{{
+constexpr std::array<Named<VoucherPlatform>, 4> kPlatforms{{
     {VoucherPlatform::Meituan, u"美团"},
     {VoucherPlatform::Douyin, u"抖音"},
     {VoucherPlatform::Dianping, u"大众点评"},
     {VoucherPlatform::Other, u"其他"},
 }};
+
+template <typename Value, size_t N>
+QString TextOf(const std::array<Named<Value>, N>& names, Value choice) {
+    for (const Named<Value>& name : names)
+        if (name.Choice == choice) return QString::fromUtf16(name.Text);
+    return QString();
+}
+
+template <typename Value, size_t N>
+std::optional<Value> ChoiceOf(const std::array<Named<Value>, N>& names, const QString& text) {
+    for (const Named<Value>& name : names)
+        if (text == QString::fromUtf16(name.Text)) return name.Choice;
+    return std::nullopt;
+}
+
+template <typename Value, size_t N>
+QList<Value> AllOf(const std::array<Named<Value>, N>& names) {
+    QList<Value> out;
+    for (const Named<Value>& name : names) out.append(name.Choice);
+    return out;
+}
 
 const QString kDueOutOfRange = QStringLiteral("应付金额超出可记账的范围，无法记账。");
 const QString kDueNegative =
@@ -65,41 +83,15 @@ PaymentPart MakePart(PayMethod method, const QString& typed, const PaymentInput&
 
 }  // namespace
 
-QString MethodText(PayMethod method) {
-    for (const MethodName& name : kMethods)
-        if (name.Method == method) return QString::fromUtf16(name.Text);
-    return QString();
-}
+QString MethodText(PayMethod method) { return TextOf(kMethods, method); }
+std::optional<PayMethod> MethodFromText(const QString& text) { return ChoiceOf(kMethods, text); }
+QList<PayMethod> AllMethods() { return AllOf(kMethods); }
 
-std::optional<PayMethod> MethodFromText(const QString& text) {
-    for (const MethodName& name : kMethods)
-        if (text == QString::fromUtf16(name.Text)) return name.Method;
-    return std::nullopt;
-}
-
-QList<PayMethod> AllMethods() {
-    QList<PayMethod> out;
-    for (const MethodName& name : kMethods) out.append(name.Method);
-    return out;
-}
-
-QString PlatformText(VoucherPlatform platform) {
-    for (const PlatformName& name : kPlatforms)
-        if (name.Platform == platform) return QString::fromUtf16(name.Text);
-    return QString();
-}
-
+QString PlatformText(VoucherPlatform platform) { return TextOf(kPlatforms, platform); }
 std::optional<VoucherPlatform> PlatformFromText(const QString& text) {
-    for (const PlatformName& name : kPlatforms)
-        if (text == QString::fromUtf16(name.Text)) return name.Platform;
-    return std::nullopt;
+    return ChoiceOf(kPlatforms, text);
 }
-
-QList<VoucherPlatform> AllPlatforms() {
-    QList<VoucherPlatform> out;
-    for (const PlatformName& name : kPlatforms) out.append(name.Platform);
-    return out;
-}
+QList<VoucherPlatform> AllPlatforms() { return AllOf(kPlatforms); }
 
 Money Payment::CountedBy(PayMethod method) const {
     Money sum;

@@ -18,6 +18,7 @@
 #include "Books.h"
 #include "Fonts.h"
 #include "PaymentEvents.h"
+#include "TextsFit.h"
 #include "VoidDialog.h"
 
 namespace {
@@ -82,6 +83,7 @@ private slots:
     void closesAtTheAdministratorsLogout();
     void reachedFromTheSettings();
     void accountsOwing();
+    void textsFit();
     void screenshot();
 };
 
@@ -253,6 +255,22 @@ void TestVoidDialog::screenshot() {
     VoidHall::Reason(&dialog, QStringLiteral("收错桌号"));
     dialog.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
     QVERIFY(dialog.grab().save(path));
+    hall.Checkout(4, "李四", "20", "", PayMethod::OnAccount, QStringLiteral("赵六"));
+    AccountsDialog accounts(hall.Shared);
+    QVERIFY(accounts.grab().save(
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("-accounts.png"))));
+}
+
+void TestVoidDialog::textsFit() {
+    VoidHall hall;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{new VoidDialog(hall.Shared),
+                                                           new AccountsDialog(hall.Shared)}) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        VerifyTextsFit(dialog);
+        dialog->close();
+    }
 }
 
 QTEST_MAIN(TestVoidDialog)

@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "PaymentEvents.h"
 #include "TestHall.h"
+#include "TextsFit.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ private slots:
     void repayment();
     void notLoggedIn();
     void reachedFromTheMainWindow();
+    void textsFit();
 };
 
 void TestCashDialog::cashInAndOut_data() {
@@ -233,6 +235,19 @@ void TestCashDialog::reachedFromTheMainWindow() {
         QVERIFY(button->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.findChild<CashDialog*>());
+    }
+}
+
+void TestCashDialog::textsFit() {
+    CashHall hall;
+    CashDialog dialog(hall.Shared);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    VerifyTextsFit(&dialog);
+    const QString path = qEnvironmentVariable("QINVAR_CASH_PICTURE");
+    if (!path.isEmpty()) {
+        CashHall::Fill(&dialog, CashDialog::Entry::Repayment, "12.5", "", "王五");
+        QVERIFY(dialog.grab().save(path));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "PaymentEvents.h"
 #include "SingleInstance.h"
 #include "TestHall.h"
+#include "TextsFit.h"
 #include "WindowTable.h"
 
 Q_DECLARE_METATYPE(PayMethod)
@@ -98,6 +99,7 @@ private slots:
     void correctionsKeepTheDialogOpen_data();
     void correctionsKeepTheDialogOpen();
     void fieldsAreNamedForAssistiveTechnology();
+    void textsFit();
     void screenshots();
 };
 
@@ -346,6 +348,8 @@ void TestCheckoutPayment::fieldsAreNamedForAssistiveTechnology() {
 void TestCheckoutPayment::screenshots() {
     const QString folder = qEnvironmentVariable("QINVAR_PAYMENT_PICTURES");
     if (folder.isEmpty()) QSKIP("set QINVAR_PAYMENT_PICTURES to a folder to write the pictures");
+    const QStringList names{"cash",        "wechat",     "alipay", "voucher-and-cash",
+                            "member-card", "on-account", "other"};
     for (int i = 0; i < AllMethods().size(); ++i) {
         Hall hall;
         hall.Show(4, 5 * 60 + 36);
@@ -359,9 +363,21 @@ void TestCheckoutPayment::screenshots() {
             hall.Find<QLineEdit>("Text4")->setText("20");
         }
         if (method == PayMethod::OnAccount) hall.Find<QLineEdit>("Text3")->setText("王五");
+        if (method == PayMethod::MemberCard) {
+            hall.Find<QLineEdit>("Text5")->setText("0.2");
+            hall.Find<QLineEdit>("Text6")->setText("4");
+            hall.Find<QLineEdit>("Text7")->setText("会员日");
+        }
         QVERIFY(
-            hall.dialog->grab().save(QStringLiteral("%1/checkout-%2.png").arg(folder).arg(i + 1)));
+            hall.dialog->grab().save(QStringLiteral("%1/checkout-%2.png").arg(folder, names[i])));
     }
+}
+
+void TestCheckoutPayment::textsFit() {
+    Hall hall;
+    CheckoutDialog* dialog = hall.Show(4, 5 * 60 + 36);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    VerifyTextsFit(dialog);
 }
 
 QTEST_MAIN(TestCheckoutPayment)

@@ -140,6 +140,39 @@ private slots:
         QVERIFY(!hall.Board.Table(4).IsInUse());
     }
 
+    // The grown checkout stays whole on the screen with its frame, and a method other than
+    // cash is chosen and the checkout finished by keyboard alone, as on the hall's desktop.
+    void CheckoutPaymentByKeyboard() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        AnswerBoxes answers;
+        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(hall.window->CheckoutWindow());
+        QDialog* checkout = hall.window->CheckoutWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(checkout));
+        QTRY_COMPARE(QApplication::activeWindow(), checkout);
+        QTRY_VERIFY(checkout->frameGeometry().size() != checkout->size());
+        QVERIFY(checkout->screen()->availableGeometry().contains(checkout->frameGeometry()));
+        QTRY_VERIFY2(OffCentre(checkout) <= 2, qPrintable(QString::number(OffCentre(checkout))));
+        auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        for (int i = 0; i < 3; ++i) press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Combo1"));
+        press(Qt::Key_Down);  // 微信
+        const QString picture = qEnvironmentVariable("QINVAR_OPENBOX_PICTURE");
+        if (!picture.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(checkout->screen()->grabWindow(0).save(picture));
+        }
+        while (QApplication::focusWidget()->objectName() != QStringLiteral("Command1"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!hall.window->CheckoutWindow());
+        QVERIFY(!hall.Board.Table(1).IsInUse());
+    }
+
     // The window manager minimises the checkout alone; the board stays on screen.
     void CheckoutMinimisesAlone() {
         Hall hall;
