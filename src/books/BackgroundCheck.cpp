@@ -20,8 +20,9 @@ bool BackgroundCheck::Start(bool requested) {
     stop_ = false;
     const QString path = books_.Path();
     const JournalMark mark = books_.Mark();
-    qint64 limit = books_.Size();
-    for (const KeptJournalLine& line : books_.Unwritten()) limit -= line.Bytes.size();
+    // Up to the end of the last line known written: a line appended meanwhile is never read
+    // half.
+    const qint64 limit = mark.Valid() ? mark.Offset + mark.Length : -1;
     thread_ = QThread::create([this, path, mark, limit] {
         result_ = Books::CheckWhole(path, mark, limit, &untold_, &stop_);
     });

@@ -337,12 +337,8 @@ JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mar
 }
 
 JournalCheckResult Books::CheckWhole(const std::function<void(const JournalLine&)>& visit) const {
-    return JournalCheck::Whole(
-        path_, mark_, visit, size_ - [this] {
-            qint64 pending = 0;
-            for (const KeptJournalLine& l : unwritten_) pending += l.Bytes.size();
-            return pending;
-        }());
+    // Up to the end of the last line known written: nothing is read half.
+    return JournalCheck::Whole(path_, mark_, visit, mark_.Valid() ? mark_.Offset + mark_.Length : -1);
 }
 
 void Books::TakeWholeCheck(const JournalCheckResult& result,
