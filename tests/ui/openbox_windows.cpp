@@ -14,13 +14,16 @@
 #include <memory>
 
 #include "AboutBox.h"
+#include "Books.h"
 #include "Fonts.h"
 #include "Gbk.h"
 #include "MainWindow.h"
 #include "PasswordCodec.h"
+#include "PaymentEvents.h"
 #include "QtPrompter.h"
 #include "SingleInstance.h"
 #include "TestHall.h"
+#include "VoidDialog.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ struct AnswerBoxes {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             titles << box->windowTitle();
+            owners << (box->parentWidget() ? box->parentWidget()->objectName() : QString());
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == QStringLiteral("是") || box->buttons().size() == 1) {
                     button->click();
@@ -72,6 +76,7 @@ struct AnswerBoxes {
     }
     QTimer timer;
     QStringList titles;
+    QStringList owners;  // the window each box belongs to
 };
 
 }  // namespace
@@ -171,6 +176,42 @@ private slots:
         press(Qt::Key_Space);
         QTRY_VERIFY(!hall.window->CheckoutWindow());
         QVERIFY(!hall.Board.Table(1).IsInUse());
+    }
+
+    // The void list stays the active window through its question and its answer, so the
+    // administrator sees the checkout marked voided (and cannot click the board by mistake).
+    void VoidListStaysInFront() {
+        Hall hall;
+        Books books(hall.Dir.Folder().JournalPath());
+        QVERIFY(books.Open(JournalMark(), {}, hall.Clock.Now()).Ok);
+        hall.Real.Journal = &books;
+        PaymentInput input;
+        input.DueText = QStringLiteral("30");
+        CheckoutFacts facts;
+        facts.Operator = QStringLiteral("张三");
+        facts.Table = 2;
+        QVERIFY(
+            books.Record(CheckoutEvent(facts, std::get<Payment>(Settle(input))), hall.Clock.Now()));
+        hall.Start();
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QDialog* settings = hall.window->AdminSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->findChild<QPushButton*>(QStringLiteral("Command10"))->click();
+        auto* voids = settings->findChild<VoidDialog*>();
+        QVERIFY(voids);
+        QVERIFY(QTest::qWaitForWindowExposed(voids));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        voids->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("录错"));
+        AnswerBoxes answers;
+        QTest::mouseClick(voids->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answers.titles.size(), 2);
+        // Both the question and the answer belong to the void list.
+        QCOMPARE(answers.owners, (QStringList{QStringLiteral("Form7"), QStringLiteral("Form7")}));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        QTest::qWait(500);
+        QCOMPARE(QApplication::activeWindow(), voids);
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.
