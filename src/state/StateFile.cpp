@@ -582,6 +582,14 @@ void StateFile::SetNote(const QByteArray& name, const QByteArray& value) {
 }
 
 bool StateFile::replace() {
+    // The hall lock must still be ours: a copy whose lock file was removed or replaced
+    // writes no more, so one state file never has two writers.
+    QString refused;
+    if (writeCheck_ && !writeCheck_(&refused)) {
+        current_ = false;
+        lastError_ = refused;
+        return false;
+    }
     // Appends that waited in memory only go into the file as soon as it has room again.
     if (!overflow_.isEmpty()) {
         qint64 keptBytes = 0;

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "HallState.h"
 
@@ -105,6 +106,11 @@ public:
     QByteArray Note(const QByteArray& name) const { return state_.Notes.value(name); }
     void SetNote(const QByteArray& name, const QByteArray& value);
 
+    // Asked before every write: false stops that write, which then fails with the reason
+    // the check gives (the hall lock uses it: a copy whose lock file was removed or
+    // replaced writes no more, so one state file never has two writers).
+    void SetWriteCheck(std::function<bool(QString*)> check) { writeCheck_ = std::move(check); }
+
     static QByteArray Format(const HallState& state);
     // Every line that can be read; each one that cannot is named in problems. times:
     // what the clocks say now (nothing is checked against an empty field).
@@ -127,4 +133,6 @@ private:
     QMap<qint64, qint64> onDisk_;
     // Appends past the most the file holds: in memory only, made after those kept.
     QList<KeptAppend> overflow_;
+    // Asked before every write (the hall lock: a copy whose lock file is gone writes no more).
+    std::function<bool(QString*)> writeCheck_;
 };

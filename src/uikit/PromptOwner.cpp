@@ -25,6 +25,10 @@ QWidget* PromptOwner::Current(QWidget* fallback) const {
     return fallback;
 }
 
+void PromptOwner::Returned(QWidget* window) {
+    if (CanOwn(window)) latest_ = window;
+}
+
 bool PromptOwner::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::WindowActivate) && watched->isWidgetType()) {

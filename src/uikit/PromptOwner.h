@@ -13,6 +13,10 @@ public:
     PromptOwner();
     // The owner for a prompt now; fallback when no window of the program qualifies.
     QWidget* Current(QWidget* fallback) const;
+    // A prompt of window has just closed: the next one belongs to it too, whichever window
+    // the window manager made active in between (openbox may hand the activation to the
+    // main window when a box over a dialog of its own closes).
+    void Returned(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,10 +45,11 @@ void MakeRoomForTitle(QMessageBox& box, const QString& title) {
 // Gives the owner its activation and its focus widget back once the box has closed.
 class FocusReturn {
 public:
-    explicit FocusReturn(QWidget* owner)
-        : owner_(owner), focus_(owner ? owner->focusWidget() : nullptr) {}
+    FocusReturn(QWidget* owner, PromptOwner& owners)
+        : owner_(owner), focus_(owner ? owner->focusWidget() : nullptr), owners_(owners) {}
     ~FocusReturn() {
         if (!owner_ || !owner_->isVisible() || owner_->isMinimized()) return;
+        owners_.Returned(owner_);
         owner_->activateWindow();
         if (focus_ && focus_->window() == owner_) focus_->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -56,6 +57,7 @@ public:
 private:
     QPointer<QWidget> owner_;
     QPointer<QWidget> focus_;
+    PromptOwner& owners_;
 };
 
 }  // namespace
@@ -68,7 +70,7 @@ QWidget* QtPrompter::Owner() const { return owner_->Current(parent_); }
 
 void QtPrompter::ShowMessage(const QString& text, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("QtPrompterMessage"));
     box.setWindowIcon(AppIcon());
@@ -81,7 +83,7 @@ void QtPrompter::ShowMessage(const QString& text, const QString& title) {
 
 bool QtPrompter::AskYesNo(const QString& text, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("QtPrompterQuestion"));
     box.setWindowIcon(AppIcon());
@@ -96,7 +98,7 @@ bool QtPrompter::AskYesNo(const QString& text, const QString& title) {
 
 QString QtPrompter::AskPassword(const QString& prompt, const QString& title) {
     QWidget* owner = Owner();
-    const FocusReturn focusReturn(owner);
+    const FocusReturn focusReturn(owner, *owner_);
     QInputDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("QtPrompterPassword"));
     dialog.setWindowIcon(AppIcon());

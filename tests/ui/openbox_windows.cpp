@@ -14,6 +14,9 @@
 #include <memory>
 
 #include "AboutBox.h"
+#include "Books.h"
+#include "PaymentEvents.h"
+#include "VoidDialog.h"
 #include "Fonts.h"
 #include "Gbk.h"
 #include "MainWindow.h"
@@ -62,6 +65,7 @@ struct AnswerBoxes {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             titles << box->windowTitle();
+            owners << (box->parentWidget() ? box->parentWidget()->objectName() : QString());
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == QStringLiteral("是") || box->buttons().size() == 1) {
                     button->click();
@@ -72,6 +76,7 @@ struct AnswerBoxes {
     }
     QTimer timer;
     QStringList titles;
+    QStringList owners;  // the window each box belongs to
 };
 
 }  // namespace
@@ -140,6 +145,86 @@ private slots:
         QVERIFY(!hall.Board.Table(4).IsInUse());
     }
 
+    void SecondStartKeepsTheFrontWindow_data() {
+        QTest::addColumn<QString>("front");
+        QTest::newRow("the checkout being typed") << QStringLiteral("checkout");
+        QTest::newRow("the administrator's settings") << QStringLiteral("settings");
+        QTest::newRow("a question over the checkout") << QStringLiteral("question");
+    }
+
+    // A second start asks the running copy forward: the window the operator is in stays
+    // active and in front; the main window never comes over it.
+    void SecondStartKeepsTheFrontWindow() {
+        QFETCH(QString, front);
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        QWidget* expected = nullptr;
+        if (front != u"settings") {
+            AnswerBoxes answers;
+            QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")), Qt::LeftButton);
+            QTRY_VERIFY(hall.window->CheckoutWindow());
+            expected = hall.window->CheckoutWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(expected));
+            QTRY_COMPARE(QApplication::activeWindow(), expected);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        } else {
+            hall.window->AdminSettingsButtonClicked();
+            expected = hall.window->AdminSettingsWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(expected));
+        }
+        // A question runs its own event loop: what is asked while it is open is asked
+        // from timers, and the question is answered after.
+        QWidget* active = nullptr;
+        QWidget* atCentre = nullptr;
+        QWidget* question = nullptr;
+        const auto secondStart = [&] {
+            if (front == u"question") question = expected = QApplication::activeModalWidget();
+            hall.window->BringToFront();
+            QTimer::singleShot(500, [&] {
+                active = QApplication::activeWindow();
+                // The window the X server finds at its centre: it, not the main window.
+                atCentre = QApplication::topLevelAt(expected->frameGeometry().center());
+                // QINVAR_SCREENSHOTS names a folder for a picture of what the operator sees.
+                const QString shots = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+                if (!shots.isEmpty())
+                    expected->screen()->grabWindow(0).save(shots + QStringLiteral("/second-start-") + front +
+                                                           QStringLiteral(".png"));
+                if (question) QTest::keyClick(question, Qt::Key_Escape);
+            });
+        };
+        if (front == u"question") {
+            // Asked once the question is the active window, as the operator has it.
+            QTimer poll;
+            QElapsedTimer since;
+            connect(&poll, &QTimer::timeout, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box || QApplication::activeWindow() != box) return since.invalidate();
+                if (!since.isValid()) since.start();
+                if (since.elapsed() < 300) return;
+                poll.stop();
+                secondStart();
+            });
+            poll.start(50);
+            // A question that never becomes active is closed, and the test fails below.
+            QTimer::singleShot(15000, &poll, [&] {
+                if (!poll.isActive()) return;
+                poll.stop();
+                if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+            });
+            hall.prompter.AskYesNo(QStringLiteral("继续吗？"), QStringLiteral("结账"));
+        } else {
+            QTRY_COMPARE(QApplication::activeWindow(), expected);
+            QTest::qWait(300);
+            secondStart();
+            QTRY_VERIFY(active);
+        }
+        QVERIFY(expected);
+        QCOMPARE(active, expected);
+        QCOMPARE(atCentre, expected);
+    }
+
     // The grown checkout stays whole on the screen with its frame, and a method other than
     // cash is chosen and the checkout finished by keyboard alone, as on the hall's desktop.
     void CheckoutPaymentByKeyboard() {
@@ -171,6 +256,42 @@ private slots:
         press(Qt::Key_Space);
         QTRY_VERIFY(!hall.window->CheckoutWindow());
         QVERIFY(!hall.Board.Table(1).IsInUse());
+    }
+
+    // The void list stays the active window through its question and its answer, so the
+    // administrator sees the checkout marked voided (and cannot click the board by mistake).
+    void VoidListStaysInFront() {
+        Hall hall;
+        Books books(hall.Dir.Folder().JournalPath());
+        QVERIFY(books.Open(JournalMark(), {}, hall.Clock.Now()).Ok);
+        hall.Real.Journal = &books;
+        PaymentInput input;
+        input.DueText = QStringLiteral("30");
+        CheckoutFacts facts;
+        facts.Operator = QStringLiteral("张三");
+        facts.Table = 2;
+        QVERIFY(
+            books.Record(CheckoutEvent(facts, std::get<Payment>(Settle(input))), hall.Clock.Now()));
+        hall.Start();
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QDialog* settings = hall.window->AdminSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->findChild<QPushButton*>(QStringLiteral("Command10"))->click();
+        auto* voids = settings->findChild<VoidDialog*>();
+        QVERIFY(voids);
+        QVERIFY(QTest::qWaitForWindowExposed(voids));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        voids->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("录错"));
+        AnswerBoxes answers;
+        QTest::mouseClick(voids->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answers.titles.size(), 2);
+        // Both the question and the answer belong to the void list.
+        QCOMPARE(answers.owners, (QStringList{QStringLiteral("Form7"), QStringLiteral("Form7")}));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        QTest::qWait(500);
+        QCOMPARE(QApplication::activeWindow(), voids);
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.
