@@ -140,10 +140,11 @@ int main(int argc, char** argv) {
     prompter.SetParent(nullptr);
     if (log.Shutdown() > 0) {
         // The last place left is the operator's eyes: the bills are shown, never dropped.
-        prompter.ShowMessage(QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
-                                 .arg(QDir::toNativeSeparators(state.Path()),
-                                      log.RecordsInNoFile().join(QStringLiteral("\n"))),
-                             QStringLiteral("日志写入失败"));
+        prompter.ShowMessage(
+            QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
+                .arg(QDir::toNativeSeparators(state.Path()),
+                     log.RecordsInNoFile().join(QStringLiteral("\n"))),
+            QStringLiteral("日志写入失败"));
     }
     return status;
 }

@@ -582,8 +582,6 @@ void StateFile::SetNote(const QByteArray& name, const QByteArray& value) {
 }
 
 bool StateFile::replace() {
-    // The hall lock must still be ours: a copy whose lock file was removed or replaced
-    // writes no more, so one state file never has two writers.
     QString refused;
     if (writeCheck_ && !writeCheck_(&refused)) {
         current_ = false;

@@ -133,6 +133,5 @@ private:
     QMap<qint64, qint64> onDisk_;
     // Appends past the most the file holds: in memory only, made after those kept.
     QList<KeptAppend> overflow_;
-    // Asked before every write (the hall lock: a copy whose lock file is gone writes no more).
     std::function<bool(QString*)> writeCheck_;
 };

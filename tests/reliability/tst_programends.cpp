@@ -83,8 +83,10 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     {
         StateFile state(folder.StateFilePath());
         state.Load(clock.Now());
-        QVERIFY(state.AddTable({3, QStringLiteral("14:05:12"), wall - 600000, clock.BootId(), boot - 600000}));
-        QVERIFY(state.AddTable({8, QStringLiteral("14:10:00"), wall - 300000, clock.BootId(), boot - 300000}));
+        QVERIFY(state.AddTable(
+            {3, QStringLiteral("14:05:12"), wall - 600000, clock.BootId(), boot - 600000}));
+        QVERIFY(state.AddTable(
+            {8, QStringLiteral("14:10:00"), wall - 300000, clock.BootId(), boot - 300000}));
         StateFile::Change change;
         change.Appends << KeptAppend{
             "record", 0, QStringLiteral("日志/") + DayLog::FileNameFor(clock.Now().date()),
