@@ -2,8 +2,13 @@
 //
 // bench_launch startup <runs> <bench_program> <hall folder> <bench_bare> <census>
 //   Start-up and peak memory side by side: starts the program's probe and the bare
-//   program in turn, times each from fork to its "READY" line (first frame painted), takes
-//   its peak resident memory from the kernel when it ends; medians and their ratios.
+//   program in turn, times each from fork to its "READY" line (first frame painted) and
+//   to the idle moment it reports after ("IDLE": the last move, resize or paint), takes
+//   its peak resident memory from the kernel when it ends. Each ratio is the median of
+//   the ratios of the interleaved pairs, with the lowest and highest.
+// bench_launch ticks <runs> <count> <bench_program> <hall folder> <bench_bare> <census-open>
+//   CPU per painted minute tick with ten tables in use, the program against the bare
+//   program drawing the same figures, in interleaved pairs; the same statistics.
 // bench_launch wakeups <key> <settle seconds> <seconds> <command...>
 //   Starts the command, waits for its "READY" and then the settle time (Qt's pixmap cache
 //   flushes once, 30 s after the first picture is loaded), counts its voluntary context
@@ -24,9 +29,19 @@ namespace {
 
 struct Run {
     double WallMs = -1;    // fork to READY
+    double IdleMs = -1;    // fork to the idle moment
     double InsideMs = -1;  // main() to READY, as the child measured it
     double PeakKb = -1;
+    double TickCpuUs = -1;
 };
+
+// The number after "<key> " in a child's output, or -1.
+double Field(const QByteArray& output, const QByteArray& key) {
+    const qsizetype at = output.indexOf(key + ' ');
+    if (at < 0) return -1;
+    const qsizetype end = output.indexOf('\n', at);
+    return output.mid(at + key.size() + 1, end - at - key.size() - 1).split(' ').first().toDouble();
+}
 
 struct Child {
     pid_t Pid = -1;
@@ -88,13 +103,30 @@ Run Launch(const QList<QByteArray>& command) {
         run.WallMs = double(MonoNs() - t0) / 1e6;
         run.InsideMs = ready.split(' ').first().trimmed().toDouble();
     }
-    ReadRest(child);
+    const QByteArray all = seen + ReadRest(child);
+    if (const double idle = Field(all, "IDLE"); idle >= 0 && run.WallMs >= 0)
+        run.IdleMs = run.WallMs + idle - run.InsideMs;
+    run.TickCpuUs = Field(all, "TICKCPU");
     int status = 0;
     rusage usage{};
     ::wait4(child.Pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.WallMs = -1;
     run.PeakKb = double(usage.ru_maxrss);
     return run;
+}
+
+// program / bare of each pair: the median ratio, its lowest and highest, and the medians.
+void PairResults(const QString& key, const QList<double>& program, const QList<double>& bare) {
+    QList<double> ratios;
+    for (qsizetype i = 0; i < program.size() && i < bare.size(); ++i)
+        ratios << program[i] / bare[i];
+    Result(key + QStringLiteral(".program"), Median(program));
+    Result(key + QStringLiteral(".bare"), Median(bare));
+    Result(key + QStringLiteral(".ratio"), Median(ratios));
+    Result(key + QStringLiteral(".ratio_min"), Percentile(ratios, 0));
+    Result(key + QStringLiteral(".ratio_max"), Percentile(ratios, 1));
+    Result(key + QStringLiteral(".ratio_p25"), Percentile(ratios, 0.25));
+    Result(key + QStringLiteral(".ratio_p75"), Percentile(ratios, 0.75));
 }
 
 int Startup(const QStringList& args) {
@@ -104,26 +136,45 @@ int Startup(const QStringList& args) {
     const QList<QByteArray> bare{args[5].toLocal8Bit(), args[6].toLocal8Bit(), "ready"};
     Launch(program);  // page cache and font cache warm for both
     Launch(bare);
-    QList<double> wallP, wallB, insideP, insideB, rssP, rssB;
+    QList<double> wallP, wallB, idleP, idleB, rssP, rssB;
     for (int i = 0; i < runs; ++i) {
-        // Alternating order, so neither always follows the other.
+        // Alternating order within the pairs, so neither always follows the other.
+        Run p, b;
         for (int k = 0; k < 2; ++k) {
-            const bool first = (i + k) % 2 == 0;
-            const Run r = Launch(first ? program : bare);
-            if (r.WallMs < 0) return 3;
-            (first ? wallP : wallB) << r.WallMs;
-            (first ? insideP : insideB) << r.InsideMs;
-            (first ? rssP : rssB) << r.PeakKb;
+            const bool programNow = (i + k) % 2 == 0;
+            const Run r = Launch(programNow ? program : bare);
+            if (r.WallMs < 0 || r.IdleMs < 0) return 3;
+            (programNow ? p : b) = r;
+        }
+        wallP << p.WallMs;
+        wallB << b.WallMs;
+        idleP << p.IdleMs;
+        idleB << b.IdleMs;
+        rssP << p.PeakKb;
+        rssB << b.PeakKb;
+    }
+    PairResults(QStringLiteral("startup.frame_ms"), wallP, wallB);
+    PairResults(QStringLiteral("startup.idle_ms"), idleP, idleB);
+    PairResults(QStringLiteral("memory.peak_kb"), rssP, rssB);
+    return 0;
+}
+
+int Ticks(const QStringList& args) {
+    if (args.size() < 8) return 64;
+    const int runs = args[2].toInt();
+    const QByteArray count = args[3].toLocal8Bit();
+    const QList<QByteArray> program{args[4].toLocal8Bit(), args[5].toLocal8Bit(), "ticks", count};
+    const QList<QByteArray> bare{args[6].toLocal8Bit(), args[7].toLocal8Bit(), "ticks", count};
+    QList<double> cpuP, cpuB;
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool programNow = (i + k) % 2 == 0;
+            const Run r = Launch(programNow ? program : bare);
+            if (r.TickCpuUs < 0) return 3;
+            (programNow ? cpuP : cpuB) << r.TickCpuUs;
         }
     }
-    Result(QStringLiteral("startup.program_ms"), Median(wallP));
-    Result(QStringLiteral("startup.bare_ms"), Median(wallB));
-    Result(QStringLiteral("startup.ratio"), Median(wallP) / Median(wallB));
-    Result(QStringLiteral("startup.program_in_main_ms"), Median(insideP));
-    Result(QStringLiteral("startup.bare_in_main_ms"), Median(insideB));
-    Result(QStringLiteral("memory.program_peak_kb"), Median(rssP));
-    Result(QStringLiteral("memory.bare_peak_kb"), Median(rssB));
-    Result(QStringLiteral("memory.ratio"), Median(rssP) / Median(rssB));
+    PairResults(QStringLiteral("tickcpu.us"), cpuP, cpuB);
     return 0;
 }
 
@@ -161,5 +212,6 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("startup")) return Startup(args);
     if (args.value(1) == QLatin1String("wakeups")) return Wakeups(args);
+    if (args.value(1) == QLatin1String("ticks")) return Ticks(args);
     return 64;
 }

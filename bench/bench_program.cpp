@@ -2,8 +2,12 @@
 // them), with a probe that reports when the main window's first frame has been painted,
 // then one of the measurements below. bench_launch and run.sh drive it.
 //
-// bench_program <hall folder> ready            first frame, then "READY <ms since main>"
+// bench_program <hall folder> ready            first frame, then "READY <ms since main>";
+//                                              idle, then "IDLE <ms since main>"
 // bench_program <hall folder> census <file>    the window's widgets, for bench_bare
+// bench_program <hall folder> census-open <file>  the same with ten tables in use
+// bench_program <hall folder> ticks <count>    ten tables in use, then count minute ticks,
+//                                              each painted: "TICKCPU <us of CPU per tick>"
 // bench_program <hall folder> idle <seconds>   every table idle, watched by bench_launch
 //                                              (seconds: from READY to the end, for the
 //                                              per-minute figure of the waker)
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +39,7 @@
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
+#include "Settled.h"
 #include "StateFile.h"
 #include "StdinEnd.h"
 #include "TableBoard.h"
@@ -48,25 +54,53 @@ QString WidgetText(const QWidget* w) {
     return {};
 }
 
-// One line per widget, parents before children:
-// class <TAB> parent index (-1: the window) <TAB> x y w h <TAB> visible <TAB> text
+// A font as the bare program can ask for it: the family it resolved to here, so that both
+// draw with the same glyphs.
+QString FontText(const QFont& font) {
+    QFont resolved = font;
+    resolved.setFamilies({});
+    resolved.setFamily(QFontInfo(font).family());
+    return resolved.toString();
+}
+
+// The window's size and font, then one line per widget, parents before children:
+// Qt class <TAB> parent index (-1: the window) <TAB> x y w h <TAB> visible <TAB> text <TAB>
+// font <TAB> picture file (its pixmap, saved beside the census) <TAB> objectName <TAB>
+// "fill" when it fills its background in the base colour
 bool WriteCensus(const QWidget& window, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     const QList<QWidget*> all = window.findChildren<QWidget*>();
     QTextStream out(&f);
-    out << window.width() << '\t' << window.height() << '\n';
-    for (const QWidget* w : all) {
+    out << window.width() << '\t' << window.height() << '\t' << FontText(window.font()) << '\n';
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QWidget* w = all[i];
         const int parent = int(all.indexOf(w->parentWidget()));
         const QRect g = w->geometry();
         QString text = WidgetText(w);
         text.replace(QLatin1Char('\n'), QLatin1Char(' '))
             .replace(QLatin1Char('\t'), QLatin1Char(' '));
-        out << w->metaObject()->className() << '\t' << parent << '\t' << g.x() << '\t' << g.y()
-            << '\t' << g.width() << '\t' << g.height() << '\t' << int(!w->isHidden()) << '\t'
-            << text << '\n';
+        QString picture;
+        if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull()) {
+            picture = path + QStringLiteral(".%1.bmp").arg(i);
+            if (!l->pixmap().save(picture)) return false;
+        }
+        // The Qt class it is made of (TextLabel is a QLabel), which the bare program builds.
+        const QMetaObject* kind = w->metaObject();
+        while (kind->superClass() && kind->className()[0] != 'Q') kind = kind->superClass();
+        out << kind->className() << '\t' << parent << '\t' << g.x() << '\t' << g.y() << '\t'
+            << g.width() << '\t' << g.height() << '\t' << int(!w->isHidden()) << '\t' << text
+            << '\t' << FontText(w->font()) << '\t' << picture << '\t' << w->objectName() << '\t'
+            << (w->autoFillBackground() && w->backgroundRole() == QPalette::Base ? "fill" : "")
+            << '\n';
     }
     return true;
+}
+
+double ProcessCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
 // A left click as the window system delivers it, through the window's event filters.
@@ -80,6 +114,9 @@ void Click(QWidget* widget) {
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
+
+// How long a window must stay unchanged to count as idle.
+constexpr int kQuietMs = 300;
 
 void Wait(int ms) {
     QEventLoop loop;
@@ -121,7 +158,8 @@ int main(int argc, char** argv) {
     Prompter& prompter = clicking ? static_cast<Prompter&>(scripted) : realPrompter;
     // A state file of its own: run.sh runs several of these on one hall folder at once,
     // and none must find the tables of another to resume.
-    StateFile state(folder.StateFilePath() + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid()));
+    StateFile state(folder.StateFilePath() + QStringLiteral(".") +
+                    QString::number(QCoreApplication::applicationPid()));
     board.SetStateFile(&state);
     DayLog log(folder, clock, state);
 
@@ -131,6 +169,7 @@ int main(int argc, char** argv) {
     window.MainWindowLoaded();
     realPrompter.SetParent(&window);
     FirstPaint painted(QStringLiteral("Form1"));
+    Settled settled(sinceMain);
     window.ShowCentred();
 
     QEventLoop first;
@@ -140,9 +179,25 @@ int main(int argc, char** argv) {
 
     if (mode == "ready") {
         QTextStream(stdout) << "READY " << readyMs << Qt::endl;
+        QTextStream(stdout) << "IDLE " << settled.Wait(kQuietMs) << Qt::endl;
         return 0;
     }
     if (mode == "census") return WriteCensus(window, arg) ? 0 : 1;
+    if (mode == "census-open" || mode == "ticks") {
+        for (int n = 1; n <= TableBoard::kTables; ++n) board.OpenTable(n);
+        settled.Wait(kQuietMs);
+        if (mode == "census-open") return WriteCensus(window, arg) ? 0 : 1;
+        // The tick as the waker delivers it: the board's minute, the panel, its frame.
+        const int count = arg.toInt();
+        settled.Stop();
+        const double before = ProcessCpuUs();
+        for (int i = 0; i < count; ++i) {
+            board.TickTable(i % TableBoard::kTables + 1);
+            QCoreApplication::processEvents();
+        }
+        QTextStream(stdout) << "TICKCPU " << (ProcessCpuUs() - before) / count << Qt::endl;
+        return 0;
+    }
 
     if (mode == "idle" || mode == "open" || mode == "qtimer") {
         const int seconds = arg.isEmpty() ? 60 : arg.toInt();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark in one go and prints the results table (Markdown) that
 # bench/README.md keeps. Builds in build-bench (Release) beside the sources, runs the
-# windows in a private Xvfb, and takes about three minutes, two of them the real minute
-# of the wake-up count. Nothing here is a test: the figures are read, never asserted.
+# windows in a private Xvfb (start-up and ticks with openbox managing it), and takes about
+# five minutes, two of them the real minute of the wake-up count. Nothing here is a test:
+# the figures are read, never asserted.
 #
 # bench/run.sh [seconds of the wake-up count, default 60]
 set -euo pipefail
@@ -39,17 +40,43 @@ results="$work/results.txt"
 echo "测量中：设置文件读写……" >&2
 "$b/bench_settings" "$work" >>"$results"
 echo "测量中：启动时间和内存……" >&2
+# Start-up and ticks with a window manager, as on a hall's desktop: it frames and places
+# the window after it maps, which is part of what the operator waits for.
+openbox_pid=
+if command -v openbox >/dev/null 2>&1; then
+  HOME="$work" openbox --sm-disable --startup "touch $work/managing" >/dev/null 2>&1 &
+  openbox_pid=$!
+  for _ in $(seq 100); do [ -e "$work/managing" ] && break; sleep 0.1; done
+fi
 "$b/bench_program" "$hall" census "$work/census.txt"
-"$b/bench_launch" startup 20 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" >>"$results"
-# Four more runs of the same, for the spread of the ratios from run to run.
-for run in 1 2 3 4; do
-  "$b/bench_launch" startup 20 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" |
-    grep -E '^RESULT (startup|memory)\.ratio ' | sed "s/^RESULT \([a-z]*\)\.ratio/RESULT \1.spread$run.ratio/" >>"$results"
-done
+"$b/bench_program" "$hall" census-open "$work/census-open.txt"
+"$b/bench_launch" startup 30 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census.txt" >>"$results"
+echo "测量中：每分钟计时的处理器时间……" >&2
+"$b/bench_launch" ticks 15 3000 "$b/bench_program" "$hall" "$b/bench_bare" "$work/census-open.txt" >>"$results"
+# The same as instructions counted by callgrind, which the machine's load does not move:
+# the difference between 1100 and 100 ticks, per tick.
+if command -v valgrind >/dev/null 2>&1; then
+  instructions() {
+    valgrind --tool=callgrind --child-silent-after-fork=yes --callgrind-out-file=/dev/null "$@" 2>&1 |
+      grep -o 'Collected : [0-9]*' | grep -o '[0-9]*$' | awk '{ s += $1 } END { print s }'
+  }
+  for who in program bare; do
+    if [ $who = program ]; then run=("$b/bench_program" "$hall" ticks); else run=("$b/bench_bare" "$work/census-open.txt" ticks); fi
+    few=$(instructions "${run[@]}" 100)
+    many=$(instructions "${run[@]}" 1100)
+    echo "RESULT tickinstr.$who $(( (many - few) / 1000 ))" >>"$results"
+  done
+  for who in program bare; do
+    if [ $who = program ]; then run=("$b/bench_program" "$hall" ready); else run=("$b/bench_bare" "$work/census.txt" ready); fi
+    echo "RESULT startupinstr.$who $(instructions "${run[@]}")" >>"$results"
+  done
+fi
 echo "测量中：开桌和结账（球桌状态文件）……" >&2
 "$b/bench_state" "$work" 5 200 >>"$results"
 echo "测量中：点击球桌到结账窗口……" >&2
 "$b/bench_program" "$hall" click 20 >>"$results"
+# The window manager goes before the counts below, which wait for their own children.
+if [ -n "$openbox_pid" ]; then kill "$openbox_pid"; wait "$openbox_pid" 2>/dev/null || true; fi
 echo "测量中：唤醒次数（${seconds} 秒）和一天的计时（压缩）……" >&2
 # Each watched program gets an X server of its own: on a shared one, the windows of the
 # others (mapping, repainting over each other) would wake it. Started a few seconds apart,
@@ -85,15 +112,27 @@ awk -v seconds="$seconds" '
     return f(lo, 3) " – " f(hi, 3)
   }
   function verdict(ok) { return ok ? "met" : "**missed**" }
+  function pairs(what, key, unit, d) {
+    printf "| %s | %s %s | bare Qt program %s %s | %s (middle half %s – %s, all %s – %s; target <= 1.05) | %s |\n",
+      what, f(v[key ".program"], d), unit, f(v[key ".bare"], d), unit, f(v[key ".ratio"], 3),
+      f(v[key ".ratio_p25"], 3), f(v[key ".ratio_p75"], 3), f(v[key ".ratio_min"], 3), f(v[key ".ratio_max"], 3),
+      verdict(v[key ".ratio"] <= 1.05)
+  }
   END {
     print "| figure | program | compared with | ratio or target | |"
     print "|---|---|---|---|---|"
-    printf "| start-up to first painted frame | %s ms | bare Qt program %s ms | %s, over 5 runs %s (target <= 1.10) | %s |\n",
-      f(v["startup.program_ms"], 1), f(v["startup.bare_ms"], 1), f(v["startup.ratio"], 3),
-      spread("startup.spread", ".ratio", v["startup.ratio"], 4), verdict(v["startup.ratio"] <= 1.10)
-    printf "| peak memory (RSS) | %s KB | bare Qt program %s KB | %s, over 5 runs %s (target <= 1.10) | %s |\n",
-      v["memory.program_peak_kb"], v["memory.bare_peak_kb"], f(v["memory.ratio"], 3),
-      spread("memory.spread", ".ratio", v["memory.ratio"], 4), verdict(v["memory.ratio"] <= 1.10)
+    # A ratio of interleaved pairs: its median, the middle half and the whole spread.
+    pairs("start-up to the first full frame", "startup.frame_ms", "ms", 1)
+    pairs("start-up to idle (the window stops moving and painting)", "startup.idle_ms", "ms", 1)
+    pairs("peak memory (RSS)", "memory.peak_kb", "KB", 0)
+    pairs("CPU per minute tick, ten tables in use, painted", "tickcpu.us", "us", 1)
+    if ("tickinstr.program" in v)
+      printf "| instructions per minute tick (callgrind) | %d | bare Qt program %d | %s (target <= 1.05) | %s |\n",
+        v["tickinstr.program"], v["tickinstr.bare"], f(v["tickinstr.program"] / v["tickinstr.bare"], 3),
+        verdict(v["tickinstr.program"] / v["tickinstr.bare"] <= 1.05)
+    if ("startupinstr.program" in v)
+      printf "| instructions to the first full frame and exit (callgrind) | %d | bare Qt program %d | %s | |\n",
+        v["startupinstr.program"], v["startupinstr.bare"], f(v["startupinstr.program"] / v["startupinstr.bare"], 3)
     printf "| wake-ups per minute, every table idle (main thread / all threads) | %s / %s | bare Qt program %s / %s | 0 | %s |\n",
       f(v["wakeups.idle.main_thread_wakeups_per_min"], 1), f(v["wakeups.idle.all_threads_wakeups_per_min"], 1),
       f(v["wakeups.bare.main_thread_wakeups_per_min"], 1), f(v["wakeups.bare.all_threads_wakeups_per_min"], 1),
@@ -144,9 +183,9 @@ awk -v seconds="$seconds" '
       spread("state.run", ".floor_ratio", v["state.run0.floor_ratio"], v["state.runs"] - 1),
       spread("state.run", ".replace_ratio", v["state.run0.replace_ratio"], v["state.runs"] - 1)
     split("100 1000 3000", kept, " ")
-    printf "| a start's state file work, no record kept, 100 MB day file (median of %d) | %s ms | | | |\n", v["state.runs"], f(v["state.start0_median_ms"], 3)
+    printf "| state file work at a start, no record kept, 100 MB day file (median of %d) | %s ms | | | |\n", v["state.runs"], f(v["state.start0_median_ms"], 3)
     for (i = 1; i <= 3; i++)
-      printf "| a start's state file work, %s records kept, 100 MB day file (median of %d) | %s ms | no record kept %s ms | over the runs %s ms | |\n",
+      printf "| state file work at a start, %s records kept, 100 MB day file (median of %d) | %s ms | no record kept %s ms | over the runs %s ms | |\n",
         kept[i], v["state.runs"], f(v["state.start" kept[i] "_median_ms"], 2), f(v["state.start0_median_ms"], 3),
         spread("state.run", ".start" kept[i] "_ms", v["state.run0.start" kept[i] "_ms"], v["state.runs"] - 1)
     printf "| first checkout after a start with no record kept (median of %d) | %s ms | | | |\n", v["state.runs"], f(v["state.first0_median_ms"], 2)

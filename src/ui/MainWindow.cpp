@@ -381,8 +381,8 @@ void MainWindow::showTable(int n) {
     SetLabelText(panel.OpenTime, table.OpenTime);
     SetLabelText(panel.Hours, table.Hours);
     SetLabelText(panel.Minutes, table.Minutes);
-    KeepRowClear(panel.PriceRow);
-    KeepRowClear(panel.TimeRow);
+    panel.PriceRow.Keep();
+    panel.TimeRow.Keep();
     panel.Picture->setToolTip(AmountSoFarText(table));
 }
 

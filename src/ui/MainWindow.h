@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+#include "ClearRow.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "ResizeRule.h"
@@ -93,8 +94,8 @@ private:
         QLabel* Hours = nullptr;
         QLabel* Minutes = nullptr;
         bool ShowsInUse = false;
-        std::array<QWidget*, 2> PriceRow{};
-        std::array<QWidget*, 4> TimeRow{};
+        ClearRow PriceRow;
+        ClearRow TimeRow;
     };
     std::array<Panel, 11> panels_;  // 1..10
     QPointer<QDialog> checkout_;

@@ -46,10 +46,17 @@ private:
 void CentreWithFrame(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect outer = window->frameGeometry();
-    if (outer.size() == window->size()) outer = outer.marginsAdded(FrameOfAnother(window));
+    // The outer rectangle from the window's own size and its frame's margins: while the
+    // window manager is still framing a window Qt can report its frame geometry as the
+    // bare 1x1 frame window, and a window centred on that would sit far off centre.
+    QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull()) margins = FrameOfAnother(window);
+    QRect outer = QRect(QPoint(0, 0), window->size()).marginsAdded(margins);
     outer.moveCenter(screen->availableGeometry().center());
-    window->move(outer.topLeft());
+    // The client's place, not the frame's: Qt places a frame from the margins it last
+    // read, which are still zero for a window the window manager is framing just then.
+    window->setGeometry(
+        QRect(outer.topLeft() + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 void CentreAgainWhenFramed(QWidget* window, void (*done)(QWidget*)) {

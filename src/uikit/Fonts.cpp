@@ -4,11 +4,12 @@
 #include "Fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
 
-QStringList SongTiFamilies() {
+QStringList WantedFamilies() {
     return {QStringLiteral("宋体"),
             QStringLiteral("SimSun"),
             QStringLiteral("Noto Sans CJK SC"),
@@ -18,6 +19,21 @@ QStringList SongTiFamilies() {
             QStringLiteral("Droid Sans Fallback"),
             QStringLiteral("AR PL UMing CN"),
             QStringLiteral("Sans Serif")};
+}
+
+// The wanted families this machine has, in the same order (all of them when it has
+// none). Qt takes the first family of the list it has anyway, but a missing one named
+// first makes it ask fontconfig for that family's fallbacks, about a twentieth of the
+// start-up, for fonts never used. The font database is read at the first font either way.
+QStringList SongTiFamilies() {
+    static const QStringList families = [] {
+        const QStringList installed = QFontDatabase::families();
+        QStringList present;
+        for (const QString& family : WantedFamilies())
+            if (installed.contains(family)) present << family;
+        return present.isEmpty() ? WantedFamilies() : present;
+    }();
+    return families;
 }
 
 }  // namespace
@@ -31,6 +47,4 @@ QFont SongTi(double pointSize, bool bold) {
     return font;
 }
 
-void InstallDefaultFont() {
-    QApplication::setFont(SongTi(9));
-}
+void InstallDefaultFont() { QApplication::setFont(SongTi(9)); }

@@ -58,6 +58,15 @@ int OffCentre(const QWidget* window) {
     return off.manhattanLength();
 }
 
+// What a failed centring check says: how far off, and where the window and screen are.
+QByteArray WhereIs(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect screen = window->screen()->availableGeometry();
+    return QStringLiteral("%1 px off centre: frame %2,%3 %4x%5 on %6x%7")
+        .arg(OffCentre(window)).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(screen.width()).arg(screen.height()).toUtf8();
+}
+
 // Answers every modal box that opens: "是" to a question, the only button otherwise.
 struct AnswerBoxes {
     AnswerBoxes() {
@@ -99,7 +108,7 @@ private slots:
         auto* board = window.findChild<QGroupBox*>(QStringLiteral("Frame100"));
         QCOMPARE(window.frameGeometry().size(), QSize(1073, 649));  // 16095 x 9735 twips
         QCOMPARE(board->pos(), QPoint(8, 48));                      // 120, 720
-        QVERIFY2(OffCentre(&window) <= 2, qPrintable(QString::number(OffCentre(&window))));
+        QVERIFY2(OffCentre(&window) <= 2, WhereIs(&window).constData());
 
         window.showMaximized();
         QTRY_VERIFY(window.isMaximized());
@@ -117,7 +126,7 @@ private slots:
         QDialog* about = hall.window->AboutWindow();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QTRY_VERIFY(about->frameGeometry().size() != about->size());
-        QTRY_VERIFY2(OffCentre(about) <= 2, qPrintable(QString::number(OffCentre(about))));
+        QTRY_VERIFY2(OffCentre(about) <= 2, WhereIs(about).constData());
     }
 
     // The price notice closed, the checkout is the active window with the caret in the

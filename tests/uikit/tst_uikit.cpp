@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QMenu>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <functional>
 
 #include "AppIcon.h"
+#include "ClearRow.h"
 #include "Fonts.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
@@ -31,7 +34,8 @@ const std::array<ControlSpec, 6> kTable = {{
     {"Label2", ControlKind::AutoLabel, QStringLiteral("版本：5.8"), 2640, 480, 810, 180, nullptr},
     {"Text1", ControlKind::PasswordEdit, QString(), 0, 0, 1500, 300, nullptr},
     {"Command1", ControlKind::Button, QStringLiteral("确定"), 0, 600, 1335, 615, nullptr},
-    {"Label9", ControlKind::Label, QStringLiteral("一个很长很长的价格文字"), 0, 1300, 90, 180, nullptr},
+    {"Label9", ControlKind::Label, QStringLiteral("一个很长很长的价格文字"), 0, 1300, 90, 180,
+     nullptr},
 }};
 
 // Runs check on the first modal dialog that opens, from inside its event loop.
@@ -67,7 +71,8 @@ private slots:
         auto* inner = root.findChild<QLabel*>(QStringLiteral("Label7"));
         QCOMPARE(inner->parentWidget(), frame);
         QCOMPARE(inner->pos(), QPoint(8, 64));
-        QCOMPARE(root.findChild<QLineEdit*>(QStringLiteral("Text1"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(root.findChild<QLineEdit*>(QStringLiteral("Text1"))->echoMode(),
+                 QLineEdit::Password);
         QCOMPARE(root.findChild<QWidget*>(QStringLiteral("Text1"))->nextInFocusChain(),
                  root.findChild<QWidget*>(QStringLiteral("Command1")));
     }
@@ -85,6 +90,63 @@ private slots:
         auto* fixed = root.findChild<QLabel*>(QStringLiteral("Label9"));
         QVERIFY(fixed->width() >= fixed->sizeHint().width());
         QCOMPARE(fixed->pos(), QPoint(0, 87));
+    }
+
+    // A figure and its unit in a frame: the unit stays at its laid-out place until the
+    // figure grows into it, then stands just past it, and goes back when the figure
+    // shrinks. The row is looked at again only when a width has changed, so a control
+    // moved by anything else stays where it was put while the widths hold.
+    void ClearRowMovesTheRowOnlyWhenAWidthChanged_data() {
+        QTest::addColumn<QString>("builtText");  // the figure's text when built
+        QTest::addColumn<QStringList>("texts");  // set one after the other, Keep() after each
+        QTest::addColumn<QList<int>>("unitX");   // the unit's x after each
+        const int pushed = -1;                   // just past the figure
+        QTest::newRow("fits") << QStringLiteral("0") << QStringList{"0", "7", "0"}
+                              << QList<int>{40, 40, 40};
+        QTest::newRow("grows and shrinks back")
+            << QStringLiteral("0") << QStringList{"0", "1234567", "12345678", "0"}
+            << QList<int>{40, pushed, pushed, 40};
+        QTest::newRow("built too wide: the first check pushes")
+            << QStringLiteral("1234567") << QStringList{"1234567"} << QList<int>{pushed};
+    }
+    void ClearRowMovesTheRowOnlyWhenAWidthChanged() {
+        QFETCH(QString, builtText);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, unitX);
+        const std::array<ControlSpec, 3> table = {{
+            {"Frame1", ControlKind::Frame, QStringLiteral("1号桌"), 0, 0, 3000, 900, nullptr},
+            {"Label4", ControlKind::AutoLabel, builtText, 150, 300, 90, 180, "Frame1"},
+            {"Label5", ControlKind::Label, QStringLiteral("时"), 600, 300, 180, 180, "Frame1"},
+        }};
+        QWidget root;
+        root.setObjectName(QStringLiteral("Form1"));
+        const auto built = BuildControls(&root, table);
+        auto* figure = qobject_cast<QLabel*>(built.value(QStringLiteral("Label4")));
+        QWidget* unit = built.value(QStringLiteral("Label5"));
+        ClearRow row{figure, unit};
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            SetLabelText(figure, texts[i]);
+            row.Keep();
+            const int want = unitX[i] < 0 ? figure->geometry().right() + 1 + 4 : unitX[i];
+            QVERIFY2(want > figure->geometry().right(), "the unit clear of the figure");
+            QCOMPARE(unit->x(), want);
+        }
+        // Same widths: nothing is walked or moved.
+        unit->move(unit->x() + 30, unit->y());
+        const int placed = unit->x();
+        SetLabelText(figure, texts.last());
+        row.Keep();
+        QCOMPARE(unit->x(), placed);
+    }
+
+    // A font names first a family the machine has, and it is the one drawn with: a missing
+    // family named first makes Qt ask fontconfig for its fallbacks at every start.
+    void FontsNameFirstAFamilyTheMachineHas() {
+        const QFont font = SongTi(9);
+        if (QFontDatabase::families().isEmpty()) QSKIP("no fonts installed");
+        QVERIFY2(QFontDatabase::families().contains(font.families().value(0)),
+                 qPrintable(font.families().join(',')));
+        QCOMPARE(QFontInfo(font).family(), font.families().value(0));
     }
 
     void PicturesTakeTheirPicturesSize() {
@@ -150,7 +212,8 @@ private slots:
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == press) b->click();
         });
-        QCOMPARE(prompter.AskYesNo(QStringLiteral("是否确定注销？"), QStringLiteral("注销")), expected);
+        QCOMPARE(prompter.AskYesNo(QStringLiteral("是否确定注销？"), QStringLiteral("注销")),
+                 expected);
     }
 
     void PasswordIsMaskedAndCancelGivesEmpty_data() {
@@ -176,8 +239,9 @@ private slots:
             dialog->setTextValue(QStringLiteral("ab12"));
             accept ? dialog->accept() : dialog->reject();
         });
-        QCOMPARE(prompter.AskPassword(QStringLiteral("请输入收银员密码"), QStringLiteral("收银员登录")),
-                 expected);
+        QCOMPARE(
+            prompter.AskPassword(QStringLiteral("请输入收银员密码"), QStringLiteral("收银员登录")),
+            expected);
     }
 
     // A prompt raised from a dialog sits over that dialog, also when the dialog was only just
@@ -219,9 +283,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("not logged in") << QStringLiteral("请先登录！") << QStringLiteral("未登录");
-        QTest::newRow("wrong password") << QStringLiteral("密码错误！") << QStringLiteral("密码错误");
+        QTest::newRow("wrong password")
+            << QStringLiteral("密码错误！") << QStringLiteral("密码错误");
         QTest::newRow("saved") << QStringLiteral("保存成功！") << QStringLiteral("成功");
-        QTest::newRow("long title") << QStringLiteral("好") << QStringLiteral("结账记录没有写入日志文件");
+        QTest::newRow("long title")
+            << QStringLiteral("好") << QStringLiteral("结账记录没有写入日志文件");
     }
     void BoxIsWideEnoughForItsTitle() {
         QFETCH(QString, text);
@@ -242,9 +308,10 @@ private slots:
     }
 
     void QtsOwnTextsAreChinese() {
-        const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                             QStringLiteral("/qtbase_zh_CN.qm");
-        if (!QFile::exists(file) && !QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_zh_CN.qm")))
+        const QString file =
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+        if (!QFile::exists(file) &&
+            !QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_zh_CN.qm")))
             QSKIP("Qt's Chinese translations are not installed (qt6-translations-l10n)");
         QVERIFY(InstallQtTranslations(*qApp));
         QLineEdit edit;
