@@ -98,6 +98,18 @@ for name, data in [
 ]:
     put("fuzz_amount", name, data)
 
+# money: a text read as the books read it; as a payment, the first byte picks the methods
+# (low 3 bits the first, bit 3 a split, high bits the second) and the rest is
+# due|received|second|抹零|优惠|reason|挂账 name
+for name, data in [
+    ("due", b"49.2"), ("half-fen", b"0.005"), ("edge-range", b"9999999999.995"),
+    ("negative-float", b"-0.7999992"), ("cash-change", b"\x00" + b"49.2|50"),
+    ("voucher-cash-split", bytes([0x03 | 0x08]) + b"49.2|30|20"),
+    ("reductions", b"\x00" + b"100|80||0.5|10|" + "老顾客".encode("utf-8")),
+    ("on-account", b"\x05" + b"30||||||" + "王五".encode("utf-8")),
+]:
+    put("fuzz_money", name, data)
+
 # state file: the program's own files, one cut short, one changed, and junk
 import base64
 import hashlib

@@ -14,6 +14,8 @@
 #include <cstdio>
 
 #include "AppIcon.h"
+#include "BackgroundCheck.h"
+#include "Books.h"
 #include "Clock.h"
 #include "DataFolders.h"
 #include "DayLog.h"
@@ -107,8 +109,15 @@ int main(int argc, char** argv) {
     // Records not yet in their day file are kept in the state file, and nowhere else, so
     // that none can be written twice.
     DayLog log(folder, clock, state);
+    // The hall's books: every line kept in the state file until it is in the journal.
+    Books books(folder.JournalPath());
+    books.SetStateFile(&state);
+    board.SetBooks(&books);
+    BackgroundCheck journalCheck(books, [&clock] { return clock.Now(); });
 
-    const Services services(folder, clock, settings, board, login, prompts, log, &state);
+    Services services(folder, clock, settings, board, login, prompts, log, &state);
+    services.Journal = &books;
+    services.JournalCheck = &journalCheck;
 
     int status = 0;
     {

@@ -4,12 +4,18 @@
 // the day-log record. Modeless, at most one (the main window keeps it single).
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
+#include "Books.h"
 #include "DayLog.h"
 #include "Services.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+struct JournalEvent;
+struct PaymentInput;
 class QLineEdit;
 class QPushButton;
 
@@ -30,20 +36,38 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The journal's line for this checkout, or nothing after telling the operator what
+    // must be corrected first (a 挂账 without a name, 优惠 without a reason...).
+    std::optional<JournalEvent> CheckoutEventOrProblem();
+    PaymentInput paymentInput() const;
+    void paymentChanged();
     void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 
     Services services_;
-    QLabel* tableNumber_ = nullptr;  // Label2
-    QLabel* openTime_ = nullptr;     // Label5
-    QLabel* hours_ = nullptr;        // Label7
-    QLabel* minutes_ = nullptr;      // Label9
-    QLabel* amountDue_ = nullptr;    // Label12
-    QLabel* change_ = nullptr;       // Label17
-    QLineEdit* received_ = nullptr;  // Text1
-    QPushButton* finish_ = nullptr;  // Command1
-    QPushButton* cancel_ = nullptr;  // Command2
+    QLabel* tableNumber_ = nullptr;        // Label2
+    QLabel* openTime_ = nullptr;           // Label5
+    QLabel* hours_ = nullptr;              // Label7
+    QLabel* minutes_ = nullptr;            // Label9
+    QLabel* amountDue_ = nullptr;          // Label12
+    QLabel* change_ = nullptr;             // Label17
+    QLineEdit* received_ = nullptr;        // Text1
+    QPushButton* finish_ = nullptr;        // Command1
+    QPushButton* cancel_ = nullptr;        // Command2
+    QComboBox* methods_ = nullptr;         // Combo1
+    QComboBox* platforms_ = nullptr;       // Combo2
+    QLineEdit* voucherCode_ = nullptr;     // Text2
+    QLineEdit* accountName_ = nullptr;     // Text3
+    QCheckBox* split_ = nullptr;           // Check1
+    QComboBox* secondMethods_ = nullptr;   // Combo3
+    QLineEdit* secondAmount_ = nullptr;    // Text4
+    QLineEdit* roundOff_ = nullptr;        // Text5
+    QLineEdit* discount_ = nullptr;        // Text6
+    QLineEdit* discountReason_ = nullptr;  // Text7
+    // Copies taken when the dialog is filled, like the figures the labels show.
+    QString unitPrice_;
+    qint64 openedWallMs_ = 0;
     bool finished_ = false;
     std::vector<std::vector<QWidget*>> figureRows_;  // figures and the units after them
 };

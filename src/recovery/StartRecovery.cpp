@@ -6,11 +6,15 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimeZone>
 
 #include "AtomicFile.h"
 #include "ChargeRule.h"
+#include "Books.h"
+#include "JournalEvents.h"
+
 #include "Clock.h"
 #include "DayLog.h"
 #include "Prompter.h"
@@ -67,6 +71,10 @@ void StartRecovery::Run() {
         prompter_.ShowMessage(text, Title());
     }
 
+    // The journal's header comes before any kept line of it is made.
+    QString journalError;
+    const bool journalReady = !books_ || books_->EnsureFile(&journalError);
+
     if (log_.PendingCount() > 0 && !log_.RetryPending()) {
         const QStringList nowhere = log_.RecordsInNoFile();
         const QString where =
@@ -96,6 +104,8 @@ void StartRecovery::Run() {
             QStringLiteral("日志写入失败"));
     }
 
+    if (books_) openJournal(journalReady ? QString() : journalError);
+
     const QList<OpenTableEntry> tables = state_.State().Tables;
     if (tables.isEmpty()) return;
     // Only a Yes to the question, or a Yes to the second question that names the loss,
@@ -120,6 +130,36 @@ void StartRecovery::Run() {
         resumed << board_.Entry(t.Number);
     }
     state_.SetTables(resumed);
+    recordAnswer(tables, true);
+}
+
+void StartRecovery::openJournal(const QString& error) {
+    const QDateTime now = clock_.Now();
+    // The lines the last run kept were made with the day records; only the tail is read.
+    Books::Started started = books_->Open(now);
+    if (!error.isEmpty()) {
+        started.Ok = false;
+        started.Error = error;
+    }
+    books_->Record(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()), now);
+    if (!started.Ok) {
+        prompter_.ShowMessage(QStringLiteral("账本无法写入：%1\n\n球桌照常使用；账本的记录保存在球桌状态文件中，"
+                                             "问题解决后自动写入。请尽快检查磁盘和文件夹。")
+                                  .arg(started.Error),
+                              QStringLiteral("账本"));
+    }
+}
+
+void StartRecovery::recordAnswer(const QList<OpenTableEntry>& tables, bool resumed) {
+    if (!books_) return;
+    const QDateTime now = clock_.Now();
+    for (const OpenTableEntry& t : tables) {
+        const QDateTime opened = QDateTime::fromMSecsSinceEpoch(t.WallMs);
+        const qint64 minutes = std::max<qint64>(0, ElapsedMs(t, clock_)) / TableBoard::kMinuteMs;
+        books_->Record(resumed ? JournalEvents::Resumed(t.Number, opened, minutes)
+                               : JournalEvents::Discarded(t.Number, opened, minutes),
+                       now);
+    }
 }
 
 QString StartRecovery::DiscardQuestion(int tables) {
@@ -151,6 +191,7 @@ void StartRecovery::discardTables(const QList<OpenTableEntry>& tables) {
         else
             break;
     }
+    recordAnswer(tables, false);
     if (!state_.SetTables({})) {
         prompter_.ShowMessage(QStringLiteral("球桌已全部成为空闲，但球桌状态文件无法写入：%1\n"
                                              "下次启动时可能再次询问这些球桌。")

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class Books;
 class Clock;
 class QDateTime;
 class DayLog;
@@ -22,6 +23,9 @@ public:
     // end signal closes the question; that is no answer, and the tables stay kept).
     StartRecovery(StateFile& state, TableBoard& board, DayLog& log, Prompter& prompter,
                   const Clock& clock, std::function<bool()> ending = {});
+
+    // The journal the start, the problems found in it and the resume answer go into.
+    void SetBooks(Books* books) { books_ = books; }
 
     void Run();
 
@@ -41,6 +45,9 @@ private:
     QString question() const;
     QStringList tableLines(const QList<OpenTableEntry>& tables) const;
     void discardTables(const QList<OpenTableEntry>& tables);
+    void openJournal(const QString& error);
+    // The answer to the resume question, one line per table.
+    void recordAnswer(const QList<OpenTableEntry>& tables, bool resumed);
 
     StateFile& state_;
     TableBoard& board_;
@@ -48,4 +55,5 @@ private:
     Prompter& prompter_;
     const Clock& clock_;
     std::function<bool()> ending_;
+    Books* books_ = nullptr;
 };

@@ -107,6 +107,7 @@ struct AppendKind {
     QString FileName;
     QString FolderName;
     bool (*Valid)(const KeptAppend&);
+    QByteArray LineEnd;  // the file's own: what goes before an append to a file cut mid-line
 };
 
 bool ValidDayRecord(const KeptAppend& a) {
@@ -120,10 +121,23 @@ bool ValidDayRecord(const KeptAppend& a) {
     return WellFormedRecord(text) && Gbk::Encode(text) == a.Bytes;
 }
 
+// A line of the hall's journal, 账本/流水.txt: one UTF-8 line of thirteen tab-separated
+// fields (the books check the rest when they read it back).
+bool ValidJournalLine(const KeptAppend& a) {
+    if (a.Target != QStringLiteral("账本/流水.txt")) return false;
+    if (a.Bytes.isEmpty() || !a.Bytes.endsWith('\n') || a.Bytes.count('\n') != 1) return false;
+    if (a.Bytes.count('\t') != 12 || a.Bytes.contains('\r')) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8(a.Bytes);
+    return !utf8.hasError();
+}
+
 const QList<AppendKind>& AppendKinds() {
     static const QList<AppendKind> kinds{
-        {QByteArrayLiteral("record"), QStringLiteral("日志文件"), QStringLiteral("日志文件夹"),
-         ValidDayRecord},
+        {QByteArrayLiteral("record"), QStringLiteral("日志文件"), QStringLiteral("日志文件夹"), ValidDayRecord,
+         kLineEnd},
+        {QByteArrayLiteral("journal"), QStringLiteral("账本"), QStringLiteral("账本文件夹"), ValidJournalLine,
+         QByteArrayLiteral("\n")},
     };
     return kinds;
 }
@@ -728,7 +742,8 @@ bool StateFile::WriteKept(QString* error) {
             t.End = t.File->Size();
         }
         if (t.Failed) return;
-        const QByteArray joined = kLineEnd + a.Bytes;
+        const QByteArray lineEnd = KindOf(a.Kind) ? KindOf(a.Kind)->LineEnd : kLineEnd;
+        const QByteArray joined = lineEnd + a.Bytes;
         if (t.Planned.isEmpty() && a.Offset >= 0 && a.Offset < t.File->Size()) {
             const QByteArray there = t.File->ReadAt(a.Offset, joined.size());
             if (there.startsWith(a.Bytes) || there.startsWith(joined)) {
@@ -755,8 +770,7 @@ bool StateFile::WriteKept(QString* error) {
         }
         // A record always starts on a line of its own.
         QByteArray bytes = a.Bytes;
-        if (t.Planned.isEmpty() && t.End > 0 && t.File->ReadAt(t.End - 1, 1) != "\n")
-            bytes.prepend(kLineEnd);
+        if (t.Planned.isEmpty() && t.End > 0 && t.File->ReadAt(t.End - 1, 1) != "\n") bytes.prepend(lineEnd);
         a.Offset = t.End;
         t.End += bytes.size();
         t.Planned += bytes;

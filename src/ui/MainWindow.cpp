@@ -19,13 +19,19 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 #include <vector>
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
+#include "BackgroundCheck.h"
+#include "Books.h"
+#include "JournalEvents.h"
+#include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
 #include "CheckoutDialog.h"
@@ -56,6 +62,7 @@ constexpr double kClientHeight = 9225;
 constexpr double kStatusBarHeight = 375;
 constexpr double kStatusPanelWidth = 3000;
 const char* const kTableProperty = "qinvarTable";
+const QString kJournalTitle = QStringLiteral("账本");
 
 // The window's own controls, in focus order.
 const ControlSpec kForm1[] = {
@@ -64,6 +71,8 @@ const ControlSpec kForm1[] = {
     {"Command3", ControlKind::Button, QStringLiteral("关于软件"), 2640, 0, 1335, 615, nullptr},
     {"Command4", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
     {"Command5", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
+    // Right of the documented row, same size and overlap: money in and out of the drawer.
+    {"Command6", ControlKind::Button, QStringLiteral("收支登记"), 5280, 0, 1335, 615, nullptr},
     {"Frame100", ControlKind::Frame, QStringLiteral("球桌"), 120, 720, 15735, 8055, nullptr},
 };
 
@@ -162,7 +171,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
 
     const auto controls = BuildForm1(this);
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         command_[i] = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
     board_ = qobject_cast<QGroupBox*>(controls.value(QStringLiteral("Frame100")));
     for (int n = 1; n <= TableBoard::kTables; ++n) {
@@ -188,8 +197,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     command_[4]->hide();
     command_[5]->hide();
+    command_[6]->hide();
     // The pictures follow the button row in Tab order, table 1 to 10.
-    QWidget* previous = command_[5];
+    QWidget* previous = command_[6];
     for (int n = 1; n <= TableBoard::kTables; ++n) {
         QWidget::setTabOrder(previous, panels_[n].Picture);
         previous = panels_[n].Picture;
@@ -215,7 +225,20 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
-    connect(services_.Login, &LoginStatus::Changed, this, [this] { showLoginState(); });
+    connect(command_[6], &QPushButton::clicked, this, &MainWindow::CashButtonClicked);
+    connect(services_.Login, &LoginStatus::Changed, this, [this](LoginState, LoginState current) {
+        recordLogin(current);
+        showLoginState();
+        if (current == LoginState::Administrator) tellJournalProblems();
+    });
+    if (services_.JournalCheck) {
+        connect(services_.JournalCheck, &BackgroundCheck::Finished, this,
+                [this](const QStringList& faults, const QStringList& known, const QString& error,
+                       bool requested) { journalChecked(faults, known, error, requested); });
+    }
+    connect(services_.Board, &TableBoard::JournalNotWritten, this, [this](const QString& error) {
+        services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
+    });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
     unwritten_ = new UnwrittenBanner(this);
     // Queued: a change may come in the middle of a checkout's own write.
@@ -239,17 +262,19 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 MainWindow::~MainWindow() {
     // The dialogs are children of the window; they go with it, before the services.
     for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
-                            cashierSettings_.data()})
+                            cashierSettings_.data(), cash_.data()})
         delete dialog;
 }
 
 void MainWindow::MainWindowLoaded() {
     FirstStart(*services_.Settings, *services_.Prompts).Run();
     services_.Board->LoadPrices(*services_.Settings);
-    if (services_.State)
-        StartRecovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
-                      *services_.Time, [this] { return keepTables_; })
-            .Run();
+    if (services_.State) {
+        StartRecovery recovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
+                               *services_.Time, [this] { return keepTables_; });
+        recovery.SetBooks(services_.Journal);
+        recovery.Run();
+    }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
     showUnwritten();
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
@@ -270,6 +295,9 @@ void MainWindow::ShowCentred() {
         self->MainWindowResized();
     });
     show();
+    // The whole journal is checked once the board is up, on a thread of its own.
+    if (services_.JournalCheck)
+        QTimer::singleShot(0, services_.JournalCheck, [check = services_.JournalCheck] { check->Start(); });
 }
 
 bool MainWindow::WorkAreaHoldsMinimum(const QRect& area) {
@@ -316,6 +344,76 @@ void MainWindow::fitWorkArea() {
     move(area.topLeft());
 }
 
+
+void MainWindow::recordLogin(LoginState current) {
+    Books* books = services_.Journal;
+    if (!books) return;
+    const QDateTime now = services_.Time->Now();
+    QString error;
+    bool written = true;
+    if (books->Operator() != JournalKinds::kNobody) {
+        written = books->Record(JournalEvents::Logout(books->Operator()), now, &error) && written;
+        books->SetOperator(QString());
+    }
+    if (current != LoginState::NotLoggedIn) {
+        books->SetOperator(services_.Login->OperatorName());
+        written = books->Record(JournalEvents::Login(current == LoginState::Administrator,
+                                                     services_.Login->OperatorName()),
+                                now, &error) &&
+                  written;
+    }
+    if (!books->LastInJournal() && !error.isEmpty())
+        services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
+}
+
+QString MainWindow::journalNotWritten(const QString& error) const {
+    const bool kept = services_.State && services_.State->Current();
+    return QStringLiteral("账本无法写入：%1\n\n%2")
+        .arg(error, kept ? QStringLiteral("这一行账本已保存在球桌状态文件中，将在下一次记账之前和下次启动时再次写入。")
+                         : QStringLiteral("球桌状态文件也无法写入：程序仍保留这一行，将在下一次记账之前再次写入；"
+                                          "程序若在此之前结束，它将丢失。请尽快检查磁盘。"));
+}
+
+void MainWindow::tellJournalProblems() {
+    Books* books = services_.Journal;
+    if (!books || !books->HasUntold()) return;
+    const QStringList problems = books->TakeUntold(services_.Login->OperatorName(), services_.Time->Now());
+    services_.Prompts->ShowMessage(
+        QStringLiteral("检查账本时发现以下问题（已记入账本，账本本身没有被修改）：\n\n%1\n\n"
+                       "账本记录的是程序写入的每一笔，被改动、删除、插入、调换顺序或截短的地方都会被发现。"
+                       "请与保存的交班单、日结单或其他记录核对。")
+            .arg(problems.join(QStringLiteral("\n"))),
+        kJournalTitle);
+}
+
+void MainWindow::journalChecked(const QStringList& faults, const QStringList& known, const QString& error,
+                                bool asked) {
+    const bool administrator = services_.Login->State() == LoginState::Administrator;
+    if (!asked) {
+        if (!faults.isEmpty() && administrator) tellJournalProblems();
+        return;
+    }
+    // The answer below names them: told.
+    if (services_.Journal && administrator)
+        services_.Journal->TakeUntold(services_.Login->OperatorName(), services_.Time->Now());
+    const qint64 lines = services_.Journal ? services_.Journal->LastSeq() : 0;
+    QString text;
+    if (!error.isEmpty()) {
+        text = QStringLiteral("账本无法检查：%1").arg(error);
+    } else if (faults.isEmpty() && known.isEmpty()) {
+        text = QStringLiteral("账本检查完毕：共%1条记录，编号连续，校验值全部相符。").arg(lines);
+    } else {
+        // Faults recorded before are faults still: the journal is not whole.
+        text = QStringLiteral("账本检查完毕：共%1条记录，账本不完整。").arg(lines);
+        if (!faults.isEmpty())
+            text += QStringLiteral("\n\n这次发现的问题：\n%1").arg(faults.join(QStringLiteral("\n")));
+        if (!known.isEmpty())
+            text += QStringLiteral("\n\n以前已发现并记入账本的问题：\n%1").arg(known.join(QStringLiteral("\n")));
+    }
+    services_.Prompts->ShowMessage(text, kJournalTitle);
+}
+
+
 void MainWindow::BringToFront() {
     // A minimised board comes back first, under whatever is in front of it. Before the
     // window is shown (a start-up question is open) only the question comes forward; the
@@ -338,6 +436,7 @@ void MainWindow::showLoginState() {
     statusPanel_->setText(services_.Login->StatusText());
     command_[4]->setVisible(state == LoginState::Administrator);
     command_[5]->setVisible(state == LoginState::Cashier);
+    command_[6]->setVisible(state != LoginState::NotLoggedIn);
 }
 
 void MainWindow::showTable(int n) {
@@ -392,6 +491,11 @@ QDialog* MainWindow::CheckoutWindow() const { return checkout_; }
 
 void MainWindow::AboutButtonClicked() {
     ShowSingle(about_, [this] { return new AboutBox(this); });
+}
+
+void MainWindow::CashButtonClicked() {
+    if (services_.Login->State() == LoginState::NotLoggedIn) return;
+    ShowSingle(cash_, [this] { return new CashDialog(services_, this); });
 }
 
 void MainWindow::AdminSettingsButtonClicked() {
@@ -467,12 +571,35 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) MainWindowResized();
 }
 
+void MainWindow::recordProgramEnd() {
+    Books* books = services_.Journal;
+    if (!books || endRecorded_) return;
+    endRecorded_ = true;
+    const QDateTime now = services_.Time->Now();
+    TableBoard& board = *services_.Board;
+    board.CatchUp();
+    int inUse = 0;
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        const TableState& t = board.Table(n);
+        if (!t.IsInUse()) continue;
+        ++inUse;
+        const qint64 minutes = qint64(t.Hours.toUInt()) * 60 + t.Minutes.toUInt();
+        books->Record(JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs), minutes,
+                                                t.UnitPrice, keepTables_),
+                      now);
+    }
+    books->Record(JournalEvents::ProgramEnd(inUse, keepTables_ ? JournalEvents::kEndedBySignal
+                                                               : JournalEvents::kClosedByOperator),
+                  now);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program: every other window goes with it, and the
     // operator's close ends every table, as it always has. Records not yet in their day
     // file stay kept.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible()) window->close();
+    recordProgramEnd();
     if (!keepTables_) services_.Board->EndAllTables();
     event->accept();
 }

@@ -10,6 +10,7 @@
 
 #include "ClearRow.h"
 #include "LoginHandlers.h"
+#include "LoginStatus.h"
 #include "ResizeRule.h"
 #include "Services.h"
 #include "TableClick.h"
@@ -49,6 +50,8 @@ public:
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
+    // Command6, shown while someone is logged in: cash put in, taken out, 挂账 repaid.
+    void CashButtonClicked();
 
     // The dialogs open at the moment, if any (each exists at most once).
     QDialog* CheckoutWindow() const;
@@ -69,6 +72,12 @@ private:
     void openCheckout(int n);
     BoardSizes boardSizes() const;
     void placeStatusBar();
+    void recordLogin(LoginState current);
+    void recordProgramEnd();
+    void tellJournalProblems();
+    void journalChecked(const QStringList& faults, const QStringList& known, const QString& error,
+                        bool asked);
+    QString journalNotWritten(const QString& error) const;
     // Records in no file: tried again (both files) after every change, and shown at the
     // top of the window until they are written somewhere.
     void retryUnwritten();
@@ -80,7 +89,7 @@ private:
     Services services_;
     LoginHandlers handlers_;
     TableClick click_;
-    QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
+    QPushButton* command_[7] = {};  // Command1..Command6 at 1..6
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     class QScrollArea* scroller_ = nullptr;  // only on a work area below the minimum
@@ -102,7 +111,9 @@ private:
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    QPointer<QDialog> cash_;
     QPointer<QWidget> lastActive_;  // the program's window the operator was last in
     bool awaitingFrame_ = false;    // shown, but not yet framed by the window manager
     bool keepTables_ = false;
+    bool endRecorded_ = false;
 };

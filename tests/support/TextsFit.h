@@ -11,6 +11,11 @@
 
 inline void VerifyTextsFit(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        // The hidden parts Qt's own controls keep (a list's corner button, a drop-down's
+        // popup list) show nothing.
+        const bool qtsOwn =
+            w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"));
+        if (qtsOwn && !w->isVisibleTo(window)) continue;
         QVERIFY2(window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())),
                  qPrintable(w->objectName()));
         if (auto* button = qobject_cast<QPushButton*>(w))

@@ -70,7 +70,9 @@ private slots:
         }
         entries.sort();
         QStringList expected = {
-            QStringLiteral("结账|接收金额"), QStringLiteral("修改收银员登录密码|目前的密码"),
+            QStringLiteral("结账|接收金额"), QStringLiteral("结账|券号"), QStringLiteral("结账|挂账人"),
+            QStringLiteral("结账|第二金额"), QStringLiteral("结账|抹零"), QStringLiteral("结账|优惠"),
+            QStringLiteral("结账|优惠原因"), QStringLiteral("修改收银员登录密码|目前的密码"),
             QStringLiteral("修改收银员登录密码|新密码"), QStringLiteral("管理员设置|目前的密码"),
             QStringLiteral("管理员设置|新密码")};
         for (int slot = 1; slot <= 5; ++slot)

@@ -20,6 +20,9 @@
 #include <memory>
 
 #include "AboutBox.h"
+#include "Books.h"
+#include "PaymentEvents.h"
+#include "VoidDialog.h"
 #include "Fonts.h"
 #include "Gbk.h"
 #include "MainWindow.h"
@@ -134,6 +137,7 @@ struct AnswerBoxes {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             titles << box->windowTitle();
+            owners << (box->parentWidget() ? box->parentWidget()->objectName() : QString());
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == QStringLiteral("是") || box->buttons().size() == 1) {
                     button->click();
@@ -144,6 +148,7 @@ struct AnswerBoxes {
     }
     QTimer timer;
     QStringList titles;
+    QStringList owners;  // the window each box belongs to
 };
 
 }  // namespace
@@ -442,7 +447,7 @@ private slots:
         QWidget* w = hall.window->findChild<QWidget*>(QStringLiteral("Command3"));
         w->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w);
-        for (int i = 0; i < 6 && QApplication::focusWidget() != picture; ++i)
+        for (int i = 0; i < 8 && QApplication::focusWidget() != picture; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), picture);
         Shot(QStringLiteral("board-keyboard.png"), {hall.window.get()});
@@ -575,6 +580,75 @@ private slots:
         QVERIFY(expected);
         QCOMPARE(active, expected);
         QCOMPARE(atCentre, expected);
+    }
+
+    // The grown checkout stays whole on the screen with its frame, and a method other than
+    // cash is chosen and the checkout finished by keyboard alone, as on the hall's desktop.
+    void CheckoutPaymentByKeyboard() {
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        AnswerBoxes answers;
+        QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(hall.window->CheckoutWindow());
+        QDialog* checkout = hall.window->CheckoutWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(checkout));
+        QTRY_COMPARE(QApplication::activeWindow(), checkout);
+        QTRY_VERIFY(checkout->frameGeometry().size() != checkout->size());
+        QVERIFY(checkout->screen()->availableGeometry().contains(checkout->frameGeometry()));
+        QTRY_VERIFY2(OffCentre(checkout) <= 2, qPrintable(QString::number(OffCentre(checkout))));
+        auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        for (int i = 0; i < 3; ++i) press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Combo1"));
+        press(Qt::Key_Down);  // 微信
+        const QString picture = qEnvironmentVariable("QINVAR_OPENBOX_PICTURE");
+        if (!picture.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(checkout->screen()->grabWindow(0).save(picture));
+        }
+        while (QApplication::focusWidget()->objectName() != QStringLiteral("Command1"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!hall.window->CheckoutWindow());
+        QVERIFY(!hall.Board.Table(1).IsInUse());
+    }
+
+    // The void list stays the active window through its question and its answer, so the
+    // administrator sees the checkout marked voided (and cannot click the board by mistake).
+    void VoidListStaysInFront() {
+        Hall hall;
+        Books books(hall.Dir.Folder().JournalPath());
+        QVERIFY(books.Open(JournalMark(), {}, hall.Clock.Now()).Ok);
+        hall.Real.Journal = &books;
+        PaymentInput input;
+        input.DueText = QStringLiteral("30");
+        CheckoutFacts facts;
+        facts.Operator = QStringLiteral("张三");
+        facts.Table = 2;
+        QVERIFY(
+            books.Record(CheckoutEvent(facts, std::get<Payment>(Settle(input))), hall.Clock.Now()));
+        hall.Start();
+        hall.Login.LogInAdministrator();
+        hall.window->AdminSettingsButtonClicked();
+        QDialog* settings = hall.window->AdminSettingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->findChild<QPushButton*>(QStringLiteral("Command10"))->click();
+        auto* voids = settings->findChild<VoidDialog*>();
+        QVERIFY(voids);
+        QVERIFY(QTest::qWaitForWindowExposed(voids));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        voids->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("录错"));
+        AnswerBoxes answers;
+        QTest::mouseClick(voids->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(answers.titles.size(), 2);
+        // Both the question and the answer belong to the void list.
+        QCOMPARE(answers.owners, (QStringList{QStringLiteral("Form7"), QStringLiteral("Form7")}));
+        QTRY_COMPARE(QApplication::activeWindow(), voids);
+        QTest::qWait(500);
+        QCOMPARE(QApplication::activeWindow(), voids);
     }
 
     // The window manager minimises the checkout alone; the board stays on screen.

@@ -535,7 +535,8 @@ private slots:
                                         .arg(four)));
             }
         }
-        QCOMPARE(padded, 10 + 2);  // 单    价： on each panel; 桌    号： and 找    零：
+        // 单    价： on each panel; 桌    号： and 找    零：; the payment's 方式, 平台, 券号, 抹零 and 优惠
+        QCOMPARE(padded, 10 + 2 + 5);
     }
 
     // Every entry field is named by its own label for a screen reader, never by the frame
@@ -572,7 +573,9 @@ private slots:
         hall.PassMinutes(40);
         hall.Prompts.yesNo << true;
         hall.ClickPicture(1);
-        QCOMPARE(names(hall.window->CheckoutWindow()), (QStringList{"Text1=接收金额"}));
+        QCOMPARE(names(hall.window->CheckoutWindow()),
+                 (QStringList{"Text1=接收金额", "Text2=券号", "Text3=挂账人", "Text4=第二金额",
+                              "Text5=抹零", "Text6=优惠", "Text7=优惠原因"}));
 
         QAccessibleInterface* picture =
             QAccessible::queryAccessibleInterface(hall.Find(QStringLiteral("Picture1(1)")));

@@ -1,0 +1,303 @@
+// Parsing never trusts the file: each field is checked against the one form the program
+// writes, so a line that reads back is the line that was written, byte for byte.
+
+#include "JournalLine.h"
+
+#include <sys/random.h>
+
+#include <QCryptographicHash>
+#include <QStringDecoder>
+
+namespace {
+
+bool ToInt64(const QByteArray& text, qint64* out) {
+    if (text.isEmpty() || text.size() > 20) return false;
+    bool ok = false;
+    *out = text.toLongLong(&ok);
+    return ok && QByteArray::number(*out) == text;
+}
+
+bool IsHex(const QByteArray& text, int length) {
+    if (text.size() != length) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// A decimal amount as the program writes it: optional minus, digits, optional fraction.
+bool IsAmountText(const QByteArray& text) {
+    qsizetype i = text.startsWith('-') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits < 1 || intDigits > 15) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    const qsizetype fracStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size() && i - fracStart >= 1 && i - fracStart <= 10;
+}
+
+// Fixed-width decimal fields, written and read without the locale machinery: the whole
+// check reads every line of years of journal.
+void PutDigits(QByteArray* out, int value, int width) {
+    char digits[8];
+    for (int k = width - 1; k >= 0; --k) {
+        digits[k] = char('0' + value % 10);
+        value /= 10;
+    }
+    out->append(digits, width);
+}
+
+int TakeDigits(const QByteArray& text, qsizetype at, int width) {
+    int value = 0;
+    for (int k = 0; k < width; ++k) {
+        const char c = text[at + k];
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QByteArray DateText(const QDate& date) {
+    QByteArray out;
+    out.reserve(10);
+    PutDigits(&out, date.year(), 4);
+    out += '-';
+    PutDigits(&out, date.month(), 2);
+    out += '-';
+    PutDigits(&out, date.day(), 2);
+    return out;
+}
+
+QByteArray TimeText(const QTime& time) {
+    QByteArray out;
+    out.reserve(8);
+    PutDigits(&out, time.hour(), 2);
+    out += ':';
+    PutDigits(&out, time.minute(), 2);
+    out += ':';
+    PutDigits(&out, time.second(), 2);
+    return out;
+}
+
+QDate DateOf(const QByteArray& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return QDate();
+    const int y = TakeDigits(text, 0, 4), m = TakeDigits(text, 5, 2), d = TakeDigits(text, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QTime TimeOf(const QByteArray& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return QTime();
+    const int h = TakeDigits(text, 0, 2), m = TakeDigits(text, 3, 2), s = TakeDigits(text, 6, 2);
+    return h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
+}
+
+}  // namespace
+
+QString JournalLine::Detail(const QString& name) const {
+    for (const auto& pair : Details)
+        if (pair.first == name) return pair.second;
+    return QString();
+}
+
+QByteArray JournalLine::Escape(const QString& text, bool inDetails) {
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case ';':
+                out += inDetails ? "\\;" : ";";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool JournalLine::Unescape(const QByteArray& bytes, QString* out, bool inDetails) {
+    QByteArray raw;
+    raw.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\t' || c == '\n' || c == '\r') return false;
+        if (inDetails && c == ';') return false;
+        if (c != '\\') {
+            raw += c;
+            continue;
+        }
+        if (++i == bytes.size()) return false;
+        switch (bytes[i]) {
+            case '\\':
+                raw += '\\';
+                break;
+            case 't':
+                raw += '\t';
+                break;
+            case 'n':
+                raw += '\n';
+                break;
+            case 'r':
+                raw += '\r';
+                break;
+            case ';':
+                if (!inDetails) return false;
+                raw += ';';
+                break;
+            default:
+                return false;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *out = utf8(raw);
+    return !utf8.hasError();
+}
+
+QByteArray JournalLine::Body() const {
+    return bodyWith(DateText(When.date()), TimeText(When.time()));
+}
+
+QByteArray JournalLine::bodyWith(const QByteArray& dateText, const QByteArray& timeText) const {
+    QByteArray details;
+    for (const auto& pair : Details) {
+        if (!details.isEmpty()) details += ';';
+        details += Escape(pair.first, true) + '=' + Escape(pair.second, true);
+    }
+    QByteArray out;
+    out += QByteArray::number(Seq) + '\t';
+    out += dateText + '\t';
+    out += timeText + '\t';
+    out += Escape(BusinessDay) + '\t';
+    out += Escape(Kind) + '\t';
+    out += Escape(Operator) + '\t';
+    out += (Table > 0 ? QByteArray::number(Table) : QByteArray()) + '\t';
+    out += Amount.toLatin1() + '\t';
+    out += QByteArray::number(AmountFen) + '\t';
+    out += QByteArray::number(TakingsFen) + '\t';
+    out += QByteArray::number(VoidsFen) + '\t';
+    out += details + '\t';
+    return out;
+}
+
+QByteArray JournalLine::ChainOf(const QByteArray& previousChain, const QByteArray& body) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(previousChain);
+    hash.addData(body);
+    return hash.result().toHex();
+}
+
+QByteArray JournalLine::Seal(const QByteArray& previousChain) {
+    const QByteArray body = Body();
+    Chain = ChainOf(previousChain, body);
+    return body + Chain + '\n';
+}
+
+QByteArray JournalLine::Bytes() const { return Body() + Chain + '\n'; }
+
+bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why,
+                        bool withTime) {
+    auto fail = [why](const QString& what) {
+        if (why) *why = what;
+        return false;
+    };
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != kFields) return fail(QStringLiteral("字段数目不对"));
+    JournalLine l;
+    if (!ToInt64(f[0], &l.Seq) || l.Seq < 1) return fail(QStringLiteral("序号无法读取"));
+    const QDate date = DateOf(f[1]);
+    const QTime time = TimeOf(f[2]);
+    if (!date.isValid() || !time.isValid()) return fail(QStringLiteral("日期或时间无法读取"));
+    // A local date and time costs a look at the time zone: only made when asked for.
+    if (withTime) l.When = QDateTime(date, time);
+    if (!Unescape(f[3], &l.BusinessDay) || !Unescape(f[4], &l.Kind) || l.Kind.isEmpty() ||
+        !Unescape(f[5], &l.Operator))
+        return fail(QStringLiteral("文字字段无法读取"));
+    if (!f[6].isEmpty()) {
+        qint64 table = 0;
+        if (!ToInt64(f[6], &table) || table < 1 || table > 99)
+            return fail(QStringLiteral("桌号无法读取"));
+        l.Table = int(table);
+    }
+    if (!f[7].isEmpty() && !IsAmountText(f[7])) return fail(QStringLiteral("金额无法读取"));
+    l.Amount = QString::fromLatin1(f[7]);
+    if (!ToInt64(f[8], &l.AmountFen) || !ToInt64(f[9], &l.TakingsFen) ||
+        !ToInt64(f[10], &l.VoidsFen) || l.TakingsFen < 0 || l.VoidsFen < 0)
+        return fail(QStringLiteral("金额（分）无法读取"));
+    if (!f[11].isEmpty()) {
+        for (qsizetype at = 0; at <= f[11].size();) {
+            // Split at ";" not escaped by a backslash.
+            qsizetype end = at;
+            while (end < f[11].size() && f[11][end] != ';') end += f[11][end] == '\\' ? 2 : 1;
+            const QByteArray pair = f[11].mid(at, end - at);
+            const qsizetype eq = pair.indexOf('=');
+            QString name, value;
+            if (eq <= 0 || !Unescape(pair.left(eq), &name, true) ||
+                !Unescape(pair.mid(eq + 1), &value, true))
+                return fail(QStringLiteral("详情无法读取"));
+            l.Details.append({name, value});
+            at = end + 1;
+        }
+    }
+    if (!IsHex(f[12], kChainChars)) return fail(QStringLiteral("校验值无法读取"));
+    l.Chain = f[12];
+    const QByteArray covered = line.left(line.size() - kChainChars);
+    // Only the program's own form counts: the same fields written again give the same bytes.
+    // The date and time read back only as written (fixed widths, a real date).
+    if (l.bodyWith(f[1], f[2]) != covered) return fail(QStringLiteral("不是程序写入的格式"));
+    if (body) *body = covered;
+    *out = l;
+    return true;
+}
+
+namespace JournalHeader {
+
+QByteArray Build(const QByteArray& startChain) {
+    return kName + '\t' + QByteArray::number(kVersion) + '\t' + startChain + '\n';
+}
+
+QByteArray StartOf(const QByteArray& line, QString* why) {
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() != 3 || f[0] != kName) {
+        if (why) *why = QStringLiteral("文件开头不是账本的标题行");
+        return QByteArray();
+    }
+    if (f[1] != QByteArray::number(kVersion)) {
+        if (why)
+            *why = QStringLiteral("账本由另一版本（%1）的程序写入")
+                       .arg(QString::fromLatin1(f[1].left(20)));
+        return QByteArray();
+    }
+    if (!IsHex(f[2], JournalLine::kChainChars)) {
+        if (why) *why = QStringLiteral("标题行的起始校验值无法读取");
+        return QByteArray();
+    }
+    return f[2];
+}
+
+QByteArray NewStartValue() {
+    // From the kernel's random source: a start value nobody can guess before the journal
+    // exists.
+    QByteArray bytes(32, '\0');
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::getrandom(bytes.data() + done, size_t(bytes.size() - done), 0);
+        if (n > 0) done += n;
+    }
+    return bytes.toHex();
+}
+
+}  // namespace JournalHeader
