@@ -103,6 +103,7 @@ for name, data in [
 # due|received|second|抹零|优惠|reason|挂账 name
 for name, data in [
     ("due", b"49.2"), ("half-fen", b"0.005"), ("edge-range", b"9999999999.995"),
+    ("past-the-largest", b"92233720368547758.08"), ("the-smallest", b"-92233720368547758.08"),
     ("negative-float", b"-0.7999992"), ("cash-change", b"\x00" + b"49.2|50"),
     ("voucher-cash-split", bytes([0x03 | 0x08]) + b"49.2|30|20"),
     ("reductions", b"\x00" + b"100|80||0.5|10|" + "老顾客".encode("utf-8")),

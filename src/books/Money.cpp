@@ -77,14 +77,9 @@ std::optional<Money> Money::FromText(const QString& text) {
     for (qsizetype k = intStart; k < intStart + intDigits; ++k) push(text[k].unicode() - u'0');
     const qsizetype fracStart = intStart + intDigits + 1;
     for (int k = 0; k < 2; ++k) push(k < fracDigits ? text[fracStart + k].unicode() - u'0' : 0);
-    if (!negative) {
-        // The smallest value has no positive twin: negating it would overflow.
-        if (fen == kMin)
-            overflow = true;
-        else
-            fen = -fen;
-    }
-    if (overflow) return std::nullopt;
+    // The smallest value has no positive twin.
+    if (overflow || (!negative && fen == kMin)) return std::nullopt;
+    if (!negative) fen = -fen;
     if (negative && fen == 0) return std::nullopt;  // "-0" is never written
     return Money(fen);
 }
