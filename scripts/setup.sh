@@ -13,6 +13,9 @@ QINVAR_PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian
   strace
+  qt6-charts-dev
+  cups cups-client printer-driver-cups-pdf poppler-utils
+  sqlite3 python3
 )
 
 qinvar_install_packages() {
