@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "DecimalText.h"
+
 float ComputeCharge(unsigned hours, unsigned minutes, float unitPrice) {
     const float base = float(hours) * unitPrice;
     if (minutes > 35) return base + unitPrice;
@@ -56,46 +58,12 @@ QString FormatAmount(float amount) {
     return QString::fromLatin1(out.c_str());
 }
 
-namespace {
-
-bool IsBlank(QChar ch) { return ch.isSpace(); }
-bool IsDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
-
-// The longest prefix of text that reads as a number: blanks, sign, digits, point,
-// fraction. Returns the position after it; *clean receives the ASCII form.
-qsizetype ScanNumber(const QString& text, std::string* clean, int* digitCount) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-') *clean += '-';
-        ++i;
-    }
-    *digitCount = 0;
-    while (i < n && IsDigit(text[i])) {
-        *clean += char(text[i].unicode());
-        ++*digitCount;
-        ++i;
-    }
-    if (i < n && text[i] == u'.') {
-        *clean += '.';
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            *clean += char(text[i].unicode());
-            ++*digitCount;
-            ++i;
-        }
-    }
-    return i;
-}
-
-}  // namespace
-
 float ReadNumber(const QString& text) {
-    std::string clean;
-    int digitCount = 0;
-    ScanNumber(text, &clean, &digitCount);
-    if (digitCount == 0) return 0.0f;
+    const DecimalText number = ScanDecimal(text);
+    if (number.DigitCount() == 0) return 0.0f;
+    std::string clean = number.Negative ? "-" : "";
+    clean += number.Integer.toStdString();
+    if (!number.Fraction.isEmpty()) clean += "." + number.Fraction.toStdString();
 
     const bool negative = !clean.empty() && clean[0] == '-';
     const char* first = clean.data() + (negative ? 1 : 0);
@@ -113,11 +81,4 @@ float ReadNumber(const QString& text) {
     return negative ? -value : value;
 }
 
-bool IsNumberText(const QString& text) {
-    std::string clean;
-    int digitCount = 0;
-    qsizetype end = ScanNumber(text, &clean, &digitCount);
-    if (digitCount == 0) return false;
-    while (end < text.size() && IsBlank(text[end])) ++end;
-    return end == text.size();
-}
+bool IsNumberText(const QString& text) { return ScanDecimal(text).Whole; }

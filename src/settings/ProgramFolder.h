@@ -17,6 +17,9 @@ public:
     QString IdlePicture() const { return picturesPath() + QStringLiteral("/bmp/1.bmp"); }
     QString InUsePicture() const { return picturesPath() + QStringLiteral("/bmp/2.bmp"); }
     QString LogFolder() const { return path_ + QStringLiteral("/日志"); }
+    // The hall's books: the journal of every event that concerns the takings.
+    QString BooksFolder() const { return path_ + QStringLiteral("/账本"); }
+    QString JournalPath() const { return path_ + QStringLiteral("/账本/流水.txt"); }
     // The tables in use and the records not yet in their day file.
     QString StateFilePath() const { return path_ + QStringLiteral("/球桌状态.txt"); }
     // Held by the running program, so a second copy on the same folder does not start.

@@ -1,0 +1,255 @@
+// The journal's numbering and chain live here and nowhere else: a line gets its number,
+// its chain value and the totals after it when it is made, so the same bytes are kept in
+// the state file and appended to the journal, and the next start can tell by comparing
+// bytes whether the append happened.
+
+#include "Books.h"
+
+#include <QHash>
+
+#include "JournalFile.h"
+
+namespace {
+
+bool MovesMoney(const JournalEvent& event) {
+    return event.AmountFen != 0 || event.Kind == JournalKinds::kCheckout ||
+           event.Kind == JournalKinds::kVoid || event.Kind == JournalKinds::kCashIn ||
+           event.Kind == JournalKinds::kCashOut || event.Kind == JournalKinds::kRepayment;
+}
+
+}  // namespace
+
+Books::Books(QString journalPath) : path_(std::move(journalPath)) {}
+
+Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>& kept,
+                           const QDateTime& now) {
+    Started started;
+    JournalFile file(path_);
+    QByteArray start;
+    qint64 size = 0;
+    started.Ok = file.Ensure(&start, &size, &started.Error);
+    mark_ = mark;
+
+    // The lines the last run kept go in first, in their order, each once.
+    QList<KeptJournalLine> left;
+    for (const KeptJournalLine& line : kept) {
+        qint64 at = -1;
+        QString error;
+        if (started.Ok && left.isEmpty() &&
+            file.Append(line.Bytes, line.At, &at, &error) != JournalFile::Outcome::Failed) {
+            JournalLine l;
+            if (JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr))
+                mark_ = {at,      line.Bytes.size(), l.Seq,     line.PreviousChain,
+                         l.Chain, l.TakingsFen,      l.VoidsFen};
+            continue;
+        }
+        if (started.Error.isEmpty()) started.Error = error;
+        left.append(line);
+    }
+
+    const JournalCheckResult checked = JournalCheck::Tail(path_, mark_);
+    nextSeq_ = checked.LastSeq + 1;
+    chain_ = checked.LastSeq > 0 ? checked.LastChain : start;
+    takingsFen_ = checked.TakingsFen;
+    voidsFen_ = checked.VoidsFen;
+    if (checked.Last.Valid() && !checked.Last.PreviousChain.isEmpty()) mark_ = checked.Last;
+    size_ = std::max<qint64>(checked.Size, size);
+    if (!checked.Read && started.Ok) {
+        started.Ok = false;
+        started.Error = checked.Error;
+    }
+    // Lines kept but not written stay ahead of every new one.
+    for (const KeptJournalLine& line : left) {
+        JournalLine l;
+        if (!JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr) || l.Seq < nextSeq_)
+            continue;
+        unwritten_.append(line);
+        nextSeq_ = l.Seq + 1;
+        chain_ = l.Chain;
+        takingsFen_ = l.TakingsFen;
+        voidsFen_ = l.VoidsFen;
+        size_ += line.Bytes.size();
+    }
+    opened_ = true;
+    started.Faults = checked.Faults;
+    RecordFaults(checked.Faults, checked.MoreFaults, now);
+    return started;
+}
+
+KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when) {
+    JournalLine line;
+    line.Seq = nextSeq_;
+    line.When = QDateTime(when.date(),
+                          QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    line.Kind = event.Kind;
+    line.Operator = event.Operator.isEmpty() ? JournalKinds::kNobody : event.Operator;
+    line.Table = event.Table;
+    line.Amount = event.Amount;
+    line.AmountFen = event.AmountFen;
+    qint64 takings = takingsFen_, voids = voidsFen_;
+    if (event.Kind == JournalKinds::kCheckout) takings += event.AmountFen;
+    if (event.Kind == JournalKinds::kVoid) voids += event.AmountFen;
+    line.TakingsFen = takings;
+    line.VoidsFen = voids;
+    line.Details = event.Details;
+    KeptJournalLine kept;
+    kept.Seq = line.Seq;
+    kept.At = size_;
+    kept.PreviousChain = chain_;
+    kept.Bytes = line.Seal(chain_);
+    ++nextSeq_;
+    chain_ = line.Chain;
+    takingsFen_ = takings;
+    voidsFen_ = voids;
+    size_ += kept.Bytes.size();
+    unwritten_.append(kept);
+    return kept;
+}
+
+bool Books::Flush(QString* error) {
+    JournalFile file(path_);
+    QString why;
+    while (!unwritten_.isEmpty()) {
+        const KeptJournalLine& line = unwritten_.first();
+        qint64 at = -1;
+        if (file.Append(line.Bytes, line.At, &at, &why) == JournalFile::Outcome::Failed) {
+            if (error) *error = why;
+            return false;
+        }
+        JournalLine l;
+        if (JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr))
+            mark_ = {at,      line.Bytes.size(), l.Seq,     line.PreviousChain,
+                     l.Chain, l.TakingsFen,      l.VoidsFen};
+        // The file moved under the line (changed by someone else): the later lines follow
+        // it at their real place.
+        const qint64 shift = at - line.At;
+        unwritten_.removeFirst();
+        if (shift != 0) {
+            for (KeptJournalLine& later : unwritten_) later.At += shift;
+            size_ += shift;
+        }
+    }
+    if (error) error->clear();
+    return true;
+}
+
+bool Books::keep() { return keeper_ && keeper_(); }
+
+bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* error) {
+    const KeptJournalLine line = Prepare(event, when);
+    bool kept = false;
+    if (MovesMoney(event) || unwritten_.size() > 1) kept = keep();
+    QString why;
+    Flush(&why);
+    lastInJournal_ = unwritten_.isEmpty() || unwritten_.first().Seq > line.Seq;
+    if (!lastInJournal_ && !kept) kept = keep();
+    if (error) *error = why;
+    return lastInJournal_ || kept;
+}
+
+void Books::RecordFaults(const QList<JournalFault>& faults, int more, const QDateTime& when) {
+    QList<JournalFault> all = faults;
+    if (more > 0 && !faults.isEmpty())
+        all.append(
+            {faults.last().Seq, QStringLiteral("另外还有%1处问题，请检查整个账本").arg(more)});
+    for (const JournalFault& fault : all) {
+        JournalEvent event;
+        event.Kind = JournalKinds::kProblem;
+        event.Operator = JournalKinds::kNobody;
+        event.Details = {{ProblemSeqDetail(), QString::number(fault.Seq)},
+                         {ProblemDetail(), fault.What}};
+        const qint64 seq = nextSeq_;
+        Record(event, when);
+        untold_.append({seq, fault.What});
+    }
+}
+
+QStringList Books::TakeUntold(const QString& administrator, const QDateTime& when) {
+    QStringList texts;
+    for (const auto& [seq, text] : untold_) {
+        texts << text;
+        JournalEvent event;
+        event.Kind = JournalKinds::kProblemTold;
+        event.Operator = administrator;
+        event.Details = {{ProblemSeqDetail(), QString::number(seq)}};
+        Record(event, when);
+    }
+    untold_.clear();
+    return texts;
+}
+
+JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
+                                     QList<QPair<qint64, QString>>* untold) {
+    QList<QPair<qint64, QString>> problems;
+    QHash<qint64, bool> told;
+    const JournalCheckResult r = JournalCheck::Whole(
+        path, mark,
+        [&](const JournalLine& l) {
+            if (l.Kind == JournalKinds::kProblem)
+                problems.append({l.Seq, l.Detail(ProblemDetail())});
+            if (l.Kind == JournalKinds::kProblemTold)
+                told.insert(l.Detail(ProblemSeqDetail()).toLongLong(), true);
+        },
+        limit);
+    if (untold) {
+        untold->clear();
+        for (const auto& p : problems)
+            if (!told.contains(p.first)) untold->append(p);
+    }
+    return r;
+}
+
+JournalCheckResult Books::CheckWhole(const std::function<void(const JournalLine&)>& visit) const {
+    return JournalCheck::Whole(
+        path_, mark_, visit, size_ - [this] {
+            qint64 pending = 0;
+            for (const KeptJournalLine& l : unwritten_) pending += l.Bytes.size();
+            return pending;
+        }());
+}
+
+void Books::TakeWholeCheck(const JournalCheckResult& result,
+                           const QList<QPair<qint64, QString>>& untold, const QDateTime& when) {
+    for (const auto& p : untold) {
+        bool already = false;
+        for (const auto& u : untold_) already = already || u.first == p.first;
+        if (!already) untold_.append(p);
+    }
+    RecordFaults(result.Faults, result.MoreFaults, when);
+}
+
+QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
+    QList<CheckoutEntry> recent;
+    CheckWhole([&](const JournalLine& l) {
+        if (l.Kind == JournalKinds::kCheckout) {
+            recent.append({l, false});
+            if (recent.size() > limit) recent.removeFirst();
+        } else if (l.Kind == JournalKinds::kVoid) {
+            const qint64 voided = l.Detail(VoidedSeqDetail()).toLongLong();
+            for (CheckoutEntry& e : recent)
+                if (e.Line.Seq == voided) e.Voided = true;
+        }
+    });
+    return recent;
+}
+
+bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
+    bool found = false;
+    CheckWhole([&](const JournalLine& l) {
+        if (l.Kind == JournalKinds::kCheckout && l.Seq == seq) {
+            *entry = {l, false};
+            found = true;
+        } else if (found && l.Kind == JournalKinds::kVoid &&
+                   l.Detail(VoidedSeqDetail()).toLongLong() == seq) {
+            entry->Voided = true;
+        }
+    });
+    // An unwritten void counts too: it is on its way.
+    for (const KeptJournalLine& kept : unwritten_) {
+        JournalLine l;
+        if (found && JournalLine::Parse(kept.Bytes.chopped(1), &l, nullptr, nullptr) &&
+            l.Kind == JournalKinds::kVoid && l.Detail(VoidedSeqDetail()).toLongLong() == seq)
+            entry->Voided = true;
+    }
+    return found;
+}

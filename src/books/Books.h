@@ -1,0 +1,128 @@
+#pragma once
+// The hall's books: the one journal every event that matters to the takings goes into,
+// numbered from 1 without a gap, chained, with running totals that only grow. The windows
+// and the board call it; it writes only the journal file.
+//
+// A line is made (numbered and chained) before the change it records shows, kept on disk
+// in the state file by the keeper, then appended; the state file lets it go with its next
+// write. A line already in the journal is never appended twice: each kept line carries the
+// journal's length when it was made, and the bytes there are compared at the next start.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "JournalCheck.h"
+#include "JournalLine.h"
+
+struct JournalEvent {
+    QString Kind;      // JournalKinds
+    QString Operator;  // JournalKinds::kNobody before login
+    int Table = 0;
+    QString Amount;  // decimal text; empty when the event moves no money
+    qint64 AmountFen = 0;
+    JournalDetails Details;
+};
+
+// A line made but maybe not yet in the journal, as the state file keeps it.
+struct KeptJournalLine {
+    qint64 Seq = 0;
+    qint64 At = -1;            // the journal's length when the line was made
+    QByteArray Bytes;          // the whole line with its LF
+    QByteArray PreviousChain;  // the chain value it follows
+    bool operator==(const KeptJournalLine&) const = default;
+};
+
+class Books {
+public:
+    explicit Books(QString journalPath);
+
+    QString Path() const { return path_; }
+
+    // Puts Unwritten() and Mark() into the state file; true when that write succeeded. Set
+    // by the program; without one (tests), lines are only appended.
+    void SetKeeper(std::function<bool()> keeper) { keeper_ = std::move(keeper); }
+
+    struct Started {
+        bool Ok = false;             // the journal can be written
+        QString Error;               // why not, in Chinese
+        QList<JournalFault> Faults;  // found by the start-up check, recorded in the journal
+    };
+    // At start-up, before the board: the kept lines of the last run go in first, then the
+    // lines after the mark are checked and the numbering goes on. Reads only the tail.
+    Started Open(const JournalMark& mark, const QList<KeptJournalLine>& kept, const QDateTime& now);
+
+    // Numbers and chains the next line and counts it in the totals; it is unwritten until
+    // Flush() puts it in the journal.
+    KeptJournalLine Prepare(const JournalEvent& event, const QDateTime& when);
+    // Appends the unwritten lines in order; true when none is left. *error says why not.
+    bool Flush(QString* error = nullptr);
+    // Prepare, keep (when the event moves money, or lines before it are still unwritten),
+    // Flush. False when the line is in no file at all (*error says why); true when it is
+    // in the journal or kept in the state file.
+    bool Record(const JournalEvent& event, const QDateTime& when, QString* error = nullptr);
+    // What Record wrote last: whether the line reached the journal itself.
+    bool LastInJournal() const { return lastInJournal_; }
+
+    QList<KeptJournalLine> Unwritten() const { return unwritten_; }
+    // The last line known to be in the journal (for the state file).
+    JournalMark Mark() const { return mark_; }
+
+    qint64 LastSeq() const { return nextSeq_ - 1; }
+    qint64 TakingsFen() const { return takingsFen_; }
+    qint64 VoidsFen() const { return voidsFen_; }
+
+    // A fault found by a check, recorded as a 账本问题 line and held for the administrator.
+    void RecordFaults(const QList<JournalFault>& faults, int more, const QDateTime& when);
+    // The problems the administrator has not been told of yet. TakeUntold() hands them
+    // over and records in the journal that they were told (问题已告知), so a restart
+    // before the administrator's next login loses none: the whole check finds the ones
+    // not marked told.
+    QStringList TakeUntold(const QString& administrator, const QDateTime& when);
+    bool HasUntold() const { return !untold_.isEmpty(); }
+    // The whole check, run in the background, hands over what it found here.
+    void TakeWholeCheck(const JournalCheckResult& result,
+                        const QList<QPair<qint64, QString>>& untold, const QDateTime& when);
+    // A snapshot for a check on another thread: the length to read up to and the mark.
+    qint64 Size() const { return size_; }
+
+    // The whole journal, streamed (background and on request).
+    JournalCheckResult CheckWhole(const std::function<void(const JournalLine&)>& visit = {}) const;
+    // The same on any thread, from a snapshot: *untold gets the problems not told yet.
+    static JournalCheckResult CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
+                                         QList<QPair<qint64, QString>>* untold);
+
+    // Checkouts, newest last, at most `limit` of them (streamed: bounded memory), each with
+    // whether it has been voided.
+    struct CheckoutEntry {
+        JournalLine Line;
+        bool Voided = false;
+    };
+    QList<CheckoutEntry> RecentCheckouts(int limit) const;
+    // Finds the checkout numbered seq. False when no such checkout is in the journal.
+    bool FindCheckout(qint64 seq, CheckoutEntry* entry) const;
+
+    // Names of the details the journal's own lines use.
+    static QString ProblemSeqDetail() { return QStringLiteral("序号"); }
+    static QString ProblemDetail() { return QStringLiteral("问题"); }
+    static QString VoidedSeqDetail() { return QStringLiteral("作废序号"); }
+
+private:
+    bool keep();
+
+    QString path_;
+    std::function<bool()> keeper_;
+    qint64 nextSeq_ = 1;
+    QByteArray chain_;
+    qint64 takingsFen_ = 0;
+    qint64 voidsFen_ = 0;
+    qint64 size_ = 0;  // the journal's length once every unwritten line is in
+    JournalMark mark_;
+    QList<KeptJournalLine> unwritten_;
+    QList<QPair<qint64, QString>> untold_;  // the problem line's number and text
+    bool opened_ = false;
+    bool lastInJournal_ = false;
+};

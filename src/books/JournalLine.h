@@ -1,0 +1,91 @@
+#pragma once
+// One line of the hall's journal (账本/流水.txt): a numbered, chained event. The line is
+// UTF-8, thirteen tab-separated fields, ending in LF:
+//
+//   序号 日期 时间 营业日 事件 操作员 桌号 金额 金额分 累计收款分 累计作废分 详情 校验
+//
+// 营业日 is empty in version 1 of the format (the business day comes with the shift and
+// day close). 详情 holds 名=值 pairs joined by ";". Free text is escaped: \\ \t \n \r, and
+// \; inside 详情. Every amount is a decimal text and, beside it, a whole number of fen, so
+// a spreadsheet or sqlite3 sums it exactly. 校验 is the chain value: the lowercase hex
+// SHA-256 of the previous line's chain value (64 hex characters; for the first line the
+// random start value in the header) followed by this line's bytes up to and including
+// the tab before 校验.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace JournalKinds {
+inline const QString kProgramStart = QStringLiteral("开机");
+inline const QString kProgramEnd = QStringLiteral("关机");
+// One per table still in use when the program ended, written just before 关机.
+inline const QString kEndedInUse = QStringLiteral("未结账关闭");
+inline const QString kLogin = QStringLiteral("登录");
+inline const QString kLogout = QStringLiteral("注销");
+inline const QString kTableOpened = QStringLiteral("开桌");
+inline const QString kCheckout = QStringLiteral("结账");
+inline const QString kVoid = QStringLiteral("作废");
+inline const QString kResumed = QStringLiteral("恢复球桌");
+inline const QString kDiscarded = QStringLiteral("放弃球桌");
+inline const QString kCashIn = QStringLiteral("备用金");
+inline const QString kCashOut = QStringLiteral("支出");
+inline const QString kRepayment = QStringLiteral("还款");
+inline const QString kProblem = QStringLiteral("账本问题");
+// The administrator was shown a 账本问题 line (its number in 序号).
+inline const QString kProblemTold = QStringLiteral("问题已告知");
+// The operator of lines written while nobody is logged in.
+inline const QString kNobody = QStringLiteral("无");
+}  // namespace JournalKinds
+
+using JournalDetails = QList<QPair<QString, QString>>;
+
+struct JournalLine {
+    static constexpr int kFields = 13;
+    static constexpr int kChainChars = 64;
+    // Longer lines are not the program's own (a checkout line is a few hundred bytes).
+    static constexpr qint64 kMaxBytes = 64 * 1024;
+
+    qint64 Seq = 0;
+    QDateTime When;       // local date and time of writing, to the second
+    QString BusinessDay;  // empty in version 1
+    QString Kind;         // JournalKinds
+    QString Operator;
+    int Table = 0;   // 1..10, 0 for none
+    QString Amount;  // decimal text, empty for none
+    qint64 AmountFen = 0;
+    qint64 TakingsFen = 0;  // running totals after this line, never shrinking
+    qint64 VoidsFen = 0;
+    JournalDetails Details;
+    QByteArray Chain;  // 64 lowercase hex characters
+
+    QString Detail(const QString& name) const;
+
+    // Fields 1..12 and the tab before 校验: what the chain value covers after the
+    // previous one.
+    QByteArray Body() const;
+    static QByteArray ChainOf(const QByteArray& previousChain, const QByteArray& body);
+    // Sets Chain from previousChain and returns the whole line with its LF.
+    QByteArray Seal(const QByteArray& previousChain);
+    QByteArray Bytes() const;
+
+    // One line without its LF. False when it is not a line of this format (the reason in
+    // *why); *body gets what the chain value covers.
+    static bool Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why);
+
+    static QByteArray Escape(const QString& text, bool inDetails = false);
+    static bool Unescape(const QByteArray& bytes, QString* out, bool inDetails = false);
+};
+
+// The file's first line: format name, version, and the random value the first line's
+// chain value starts from.
+namespace JournalHeader {
+inline const QByteArray kName = QByteArrayLiteral("QinvarJournal");
+constexpr int kVersion = 1;
+QByteArray Build(const QByteArray& startChain);
+// The start value, or empty when line is no header of this format and version.
+QByteArray StartOf(const QByteArray& line, QString* why);
+QByteArray NewStartValue();
+}  // namespace JournalHeader
