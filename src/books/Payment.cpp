@@ -113,7 +113,9 @@ bool IsPlainCash(const PaymentInput& input) {
            input.DiscountText.isEmpty();
 }
 
-std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input) {
+namespace {
+
+std::variant<Payment, PaymentProblem> SettleAs(const PaymentInput& input, bool finishing) {
     Payment payment;
     const Money::Reading due = Money::Read(input.DueText);
     if (!due.InRange) return PaymentProblem{kDueOutOfRange};
@@ -125,7 +127,7 @@ std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input) {
     const std::optional<Money> discount = ReadField(input.DiscountText);
     if (!discount) return PaymentProblem{kDiscountNotANumber};
     if (*roundOff + *discount > payment.Due) return PaymentProblem{kReductionsTooLarge};
-    if (!discount->IsZero() && input.DiscountReason.trimmed().isEmpty())
+    if (finishing && !discount->IsZero() && input.DiscountReason.trimmed().isEmpty())
         return PaymentProblem{kDiscountNeedsReason};
     payment.RoundOff = *roundOff;
     payment.Discount = *discount;
@@ -139,7 +141,7 @@ std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input) {
         return PaymentProblem{kSameMethodTwice};
     const bool usesAccount =
         input.Method == PayMethod::OnAccount || input.SecondMethod == PayMethod::OnAccount;
-    if (usesAccount && input.AccountName.trimmed().isEmpty())
+    if (finishing && usesAccount && input.AccountName.trimmed().isEmpty())
         return PaymentProblem{kAccountNeedsName};
 
     PaymentPart first = MakePart(input.Method, input.ReceivedText, input);
@@ -184,4 +186,14 @@ std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input) {
     }
     payment.Short = payment.ToPay - payment.Paid;
     return payment;
+}
+
+}  // namespace
+
+std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input) {
+    return SettleAs(input, true);
+}
+
+std::variant<Payment, PaymentProblem> SettleFigures(const PaymentInput& input) {
+    return SettleAs(input, false);
 }

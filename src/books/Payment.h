@@ -79,6 +79,9 @@ struct PaymentProblem {
 };
 
 std::variant<Payment, PaymentProblem> Settle(const PaymentInput& input);
+// The same figures without asking for what only a finish needs (the 挂账 name, the reason
+// for 优惠): for showing the change while the operator is still typing.
+std::variant<Payment, PaymentProblem> SettleFigures(const PaymentInput& input);
 
 // True when the input is what a checkout where nothing was touched gives: cash, one method,
 // no reduction.

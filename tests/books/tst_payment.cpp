@@ -512,6 +512,9 @@ void TstPayment::problems() {
     input.AccountName = account;
     const auto settled = Settle(input);
     QVERIFY(std::holds_alternative<PaymentProblem>(settled));
+    // What only a finish asks for does not stop the figures.
+    const bool onlyAtFinish = problem == "挂账人" || problem == "优惠原因";
+    QCOMPARE(std::holds_alternative<Payment>(SettleFigures(input)), onlyAtFinish);
     QVERIFY2(std::get<PaymentProblem>(settled).Text.contains(problem),
              qPrintable(std::get<PaymentProblem>(settled).Text));
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The journal lines about money that the windows record: a checkout with how it was paid,
+// a void, a 挂账 repaid, cash put in or taken out. Every amount goes in twice, as the
+// books' decimal text and in fen, so a spreadsheet or sqlite3 sums the fen exactly. And
+// what is read back from those lines: a checkout's payment in a few words, the accounts
+// still owing, the voids by cashier.
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include "Books.h"
+#include "Money.h"
+#include "Payment.h"
+
+// Names of the details the money lines use, in one place for writers and readers.
+namespace MoneyDetails {
+inline const QString kOpened = QStringLiteral("开桌");
+inline const QString kMinutes = QStringLiteral("分钟");
+inline const QString kUnitPrice = QStringLiteral("单价");
+inline const QString kDue = QStringLiteral("应付");
+inline const QString kDueShown = QStringLiteral("应付显示");
+inline const QString kRoundOff = QStringLiteral("抹零");
+inline const QString kDiscount = QStringLiteral("优惠");
+inline const QString kDiscountReason = QStringLiteral("优惠原因");
+inline const QString kToPay = QStringLiteral("应收");
+inline const QString kMethod = QStringLiteral("方式");  // 方式1, 方式2
+inline const QString kAmount = QStringLiteral("金额");  // 金额1, 金额2
+inline const QString kPlatform = QStringLiteral("平台");
+inline const QString kVoucherCode = QStringLiteral("券号");
+inline const QString kAccountName = QStringLiteral("挂账人");
+inline const QString kCashGiven = QStringLiteral("现金收");
+inline const QString kChange = QStringLiteral("找零");
+inline const QString kShort = QStringLiteral("少收");
+inline const QString kReceived = QStringLiteral("接收");
+inline const QString kFen = QStringLiteral("分");  // suffix of every amount's fen twin
+inline const QString kReason = QStringLiteral("原因");
+inline const QString kRefunded = QStringLiteral("退款");
+inline const QString kRefundMethod = QStringLiteral("退款方式");
+inline const QString kCheckoutOperator = QStringLiteral("原操作员");
+inline const QString kOnAccount = QStringLiteral("挂账");  // a void's 挂账 taken back
+inline const QString kYes = QStringLiteral("是");
+inline const QString kNo = QStringLiteral("否");
+}  // namespace MoneyDetails
+
+// What the checkout knows of the table besides the payment.
+struct CheckoutFacts {
+    QString Operator;
+    int Table = 0;
+    QDateTime Opened;  // local date and time of the opening; invalid when not known
+    int Minutes = 0;   // time in use, hours and minutes together
+    QString UnitPrice;
+    QString DueText;  // the amount due as the checkout showed it
+};
+
+JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment);
+
+// A void of the checkout line given: its amount is what that checkout counted. A voided
+// 挂账 names its account and amount again, so that the accounts need no look-back.
+JournalEvent VoidEvent(const QString& administrator, const JournalLine& checkout,
+                       const QString& reason, bool refunded, PayMethod refundMethod);
+
+// 挂账 repaid: who, how much, how.
+JournalEvent RepaymentEvent(const QString& operatorName, const QString& name, Money amount,
+                            PayMethod method);
+
+// Cash put in (备用金) or taken out (支出), with its reason; kind is JournalKinds::kCashIn
+// or kCashOut.
+JournalEvent CashMoveEvent(const QString& kind, const QString& operatorName, Money amount,
+                           const QString& reason);
+
+// "现金 50（找零 0.8）", "团购券·美团 30 + 现金 19.2", "挂账·王五 30", with 少收, 抹零, 优惠.
+QString PaymentSummary(const JournalLine& checkout);
+
+// The accounts still owing, built from the journal in one pass: 挂账 of checkouts not
+// voided, less 还款.
+class OpenAccounts {
+public:
+    void Visit(const JournalLine& line);
+
+    struct Account {
+        QString Name;
+        Money Charged;
+        Money Repaid;
+        Money Owed() const { return Charged - Repaid; }
+    };
+    // By name, those that still owe something (or were repaid more than they owed).
+    QList<Account> Owing() const;
+    Money Owed(const QString& name) const;
+
+private:
+    QMap<QString, Account> accounts_;
+};
+
+// Voids by the cashier whose checkout was voided, built in one pass.
+class VoidsByCashier {
+public:
+    void Visit(const JournalLine& line);
+    QMap<QString, Money> Totals() const { return totals_; }
+    int Count() const { return count_; }
+
+private:
+    QMap<QString, Money> totals_;
+    int count_ = 0;
+};
