@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "PdfWords.h"
-#include "SampleSlips.h"
+#include "SlipChecks.h"
 #include "SlipPrinter.h"
 
 class TestSlipPrinter : public QObject {
@@ -37,33 +36,11 @@ void TestSlipPrinter::EveryFigureWholeInsideThePaper() {
     const SampleSlip sample = ShiftSlipSample();
     QVERIFY(SlipPrinter(p).Print(sample.slip, printer));
 
-    const PdfPages pages = ReadPdf(pdf);
     if (qEnvironmentVariableIsSet("QINVAR_KEEP_PDF")) {
         QFile::copy(pdf,
                     qEnvironmentVariable("QINVAR_KEEP_PDF") + QTest::currentDataTag() + ".pdf");
     }
-    QVERIFY(!pages.widths.isEmpty());
-    const SlipPaperSize size = SizeOf(p);
-    const double mm = 72.0 / 25.4;
-    QCOMPARE(qRound(pages.widths.first() / mm), qRound(size.widthMm));
-    for (const QString& figure : sample.figures) {
-        QVERIFY2(pages.HasWord(figure), qPrintable(figure + " is not printed whole"));
-    }
-    for (const QString& text : sample.texts) {
-        QVERIFY2(pages.Reads(text), qPrintable(text + " is missing"));
-    }
-    // Half a millimetre of slack for the glyphs' side bearings.
-    const double left = (size.marginMm - 0.5) * mm;
-    const double right = (size.widthMm - size.marginMm + 0.5) * mm;
-    for (const PdfWord& w : pages.words) {
-        QVERIFY2(w.xMin >= left && w.xMax <= right,
-                 qPrintable(QStringLiteral("%1 runs from %2 to %3 pt, the paper prints %4-%5")
-                                .arg(w.text)
-                                .arg(w.xMin)
-                                .arg(w.xMax)
-                                .arg(left)
-                                .arg(right)));
-    }
+    CheckSlipPdf(pdf, p, sample);
 }
 
 void TestSlipPrinter::TableTooWideBecomesPairs() {
