@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
     // and none must find the tables of another to resume.
     StateFile state(folder.StateFilePath() + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid()));
     board.SetStateFile(&state);
-    DayLog log(folder, clock, QString());
-    log.SetStateFile(&state);
+    DayLog log(folder, clock, state);
 
     const Services services(folder, clock, settings, board, login, prompter, log, &state);
 

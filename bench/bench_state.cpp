@@ -31,11 +31,8 @@ Figures Run(const QString& work, bool withState, int operations) {
     StateFile state(folder.StateFilePath());
     state.Load(clock.Now());
     TableBoard board(clock, new FakeWaker);
-    DayLog log(folder, clock, dir.path() + QStringLiteral("/fallback.txt"));
-    if (withState) {
-        board.SetStateFile(&state);
-        log.SetStateFile(&state);
-    }
+    DayLog log(folder, clock, state);
+    if (withState) board.SetStateFile(&state);
     // Five tables stay in use throughout, as on a busy evening, so the file is not empty.
     for (int n = 6; n <= 10; ++n) board.OpenTable(n);
     Figures f;

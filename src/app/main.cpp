@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "AppIcon.h"
+#include "BackgroundCheck.h"
+#include "Books.h"
 #include "Clock.h"
 #include "DataFolders.h"
 #include "DayLog.h"
@@ -98,11 +100,17 @@ int main(int argc, char** argv) {
     board.SetStateFile(&state);
     LoginStatus login;
     // Records not yet in their day file are kept in the state file, and nowhere else, so
-    // that none can be written twice: no fallback file.
-    DayLog log(folder, clock, QString());
-    log.SetStateFile(&state);
+    // that none can be written twice.
+    DayLog log(folder, clock, state);
+    // The hall's books: every line kept in the state file until it is in the journal.
+    Books books(folder.JournalPath());
+    books.SetStateFile(&state);
+    board.SetBooks(&books);
+    BackgroundCheck journalCheck(books, [&clock] { return clock.Now(); });
 
-    const Services services(folder, clock, settings, board, login, prompter, log, &state);
+    Services services(folder, clock, settings, board, login, prompter, log, &state);
+    services.Journal = &books;
+    services.JournalCheck = &journalCheck;
 
     int status = 0;
     {

@@ -21,6 +21,75 @@ bool MovesMoney(const JournalEvent& event) {
 
 Books::Books(QString journalPath) : path_(std::move(journalPath)) {}
 
+bool Books::EnsureFile(QString* error) {
+    QByteArray start;
+    qint64 size = 0;
+    return JournalFile(path_).Ensure(&start, &size, error);
+}
+
+Books::Started Books::Open(const QDateTime& now) {
+    const JournalMark mark = state_ ? JournalMark::FromText(state_->Note(StateNote())) : JournalMark{};
+    // The lines the last run kept go in first, each once, in their order.
+    QString why;
+    if (state_ && anyPendingInState()) state_->WriteKept(&why);
+    Started started = Open(mark, {}, now);
+    if (started.Error.isEmpty() && anyPendingInState()) started.Error = why;
+    return started;
+}
+
+bool Books::pendingInState(const QByteArray& bytes) const {
+    if (!state_) return false;
+    for (const KeptAppend& a : state_->Unwritten())
+        if (a.Kind == StateKind() && a.Bytes == bytes) return true;
+    return false;
+}
+
+bool Books::anyPendingInState() const {
+    if (!state_) return false;
+    for (const KeptAppend& a : state_->Unwritten())
+        if (a.Kind == StateKind()) return true;
+    return false;
+}
+
+QList<KeptJournalLine> Books::Unwritten() const {
+    if (!state_) return unwritten_;
+    QList<KeptJournalLine> lines;
+    for (const KeptAppend& a : state_->Unwritten()) {
+        JournalLine l;
+        if (a.Kind == StateKind() && JournalLine::Parse(a.Bytes.chopped(1), &l, nullptr, nullptr))
+            lines.append({l.Seq, a.Offset, a.Bytes, QByteArray()});
+    }
+    return lines;
+}
+
+StateFile::Change Books::Keeping(const KeptJournalLine& line) const {
+    StateFile::Change change;
+    change.Appends << KeptAppend{StateKind(), 0, StateTarget(), KeptAppend::kNotYet, line.Bytes};
+    change.Notes.insert(StateNote(), mark_.ToText());
+    return change;
+}
+
+void Books::noteWritten(const KeptJournalLine& line, qint64 at) {
+    JournalLine l;
+    if (!JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr)) return;
+    mark_ = {at, line.Bytes.size(), l.Seq, line.PreviousChain, l.Chain, l.TakingsFen, l.VoidsFen};
+    if (state_) state_->SetNote(StateNote(), mark_.ToText());
+}
+
+void Books::noteWrittenAtEnd(const KeptJournalLine& line) {
+    // The state file made the line with the appends before it: nothing follows it.
+    const qint64 size = JournalFile(path_).Size();
+    if (size < line.Bytes.size()) return;
+    JournalReader reader;
+    QString error;
+    JournalReader::Line last;
+    if (!reader.Open(path_, size - line.Bytes.size(), &error) || !reader.Next(&last) ||
+        last.Bytes + '\n' != line.Bytes)
+        return;
+    noteWritten(line, last.Offset);
+    if (!anyPendingInState()) size_ = size;
+}
+
 Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>& kept,
                            const QDateTime& now) {
     Started started;
@@ -59,11 +128,12 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
         started.Error = checked.Error;
     }
     // Lines kept but not written stay ahead of every new one.
+    if (state_) left = Unwritten();
     for (const KeptJournalLine& line : left) {
         JournalLine l;
         if (!JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr) || l.Seq < nextSeq_)
             continue;
-        unwritten_.append(line);
+        if (!state_) unwritten_.append(line);
         nextSeq_ = l.Seq + 1;
         chain_ = l.Chain;
         takingsFen_ = l.TakingsFen;
@@ -82,7 +152,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.When = QDateTime(when.date(),
                           QTime(when.time().hour(), when.time().minute(), when.time().second()));
     line.Kind = event.Kind;
-    line.Operator = event.Operator.isEmpty() ? JournalKinds::kNobody : event.Operator;
+    line.Operator = event.Operator.isEmpty() ? Operator() : event.Operator;
     line.Table = event.Table;
     line.Amount = event.Amount;
     line.AmountFen = event.AmountFen;
@@ -102,11 +172,21 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     takingsFen_ = takings;
     voidsFen_ = voids;
     size_ += kept.Bytes.size();
-    unwritten_.append(kept);
+    // With a state file, the line waits there (the caller keeps it by Keeping()).
+    if (!state_) unwritten_.append(kept);
+    last_ = kept;
     return kept;
 }
 
 bool Books::Flush(QString* error) {
+    if (state_) {
+        QString why;
+        state_->WriteKept(&why);
+        if (!last_.Bytes.isEmpty() && !pendingInState(last_.Bytes)) noteWrittenAtEnd(last_);
+        const bool none = !anyPendingInState();
+        if (error) *error = none ? QString() : why;
+        return none;
+    }
     JournalFile file(path_);
     QString why;
     while (!unwritten_.isEmpty()) {
@@ -135,8 +215,34 @@ bool Books::Flush(QString* error) {
 
 bool Books::keep() { return keeper_ && keeper_(); }
 
+bool Books::keep(const KeptJournalLine& line) {
+    StateFile::Change change = Keeping(line);
+    const bool kept = state_->Keep(change);
+    return kept || state_->OnDisk(change.Appends.first().Seq);
+}
+
 bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* error) {
     const KeptJournalLine line = Prepare(event, when);
+    if (state_) {
+        QString why;
+        // An event that moves no money, with no journal line waiting before it, is one
+        // append and no state-file write.
+        if (!MovesMoney(event) && !anyPendingInState()) {
+            qint64 at = -1;
+            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) != JournalFile::Outcome::Failed) {
+                noteWritten(line, at);
+                lastInJournal_ = true;
+                if (error) error->clear();
+                return true;
+            }
+        }
+        const bool kept = keep(line);
+        QString flushError;
+        Flush(&flushError);
+        lastInJournal_ = !pendingInState(line.Bytes);
+        if (error) *error = lastInJournal_ ? QString() : !flushError.isEmpty() ? flushError : why;
+        return lastInJournal_ || kept;
+    }
     bool kept = false;
     if (MovesMoney(event) || unwritten_.size() > 1) kept = keep();
     QString why;
@@ -179,7 +285,8 @@ QStringList Books::TakeUntold(const QString& administrator, const QDateTime& whe
 }
 
 JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
-                                     QList<QPair<qint64, QString>>* untold) {
+                                     QList<QPair<qint64, QString>>* untold,
+                                     const std::atomic_bool* stop) {
     QList<QPair<qint64, QString>> problems;
     QHash<qint64, bool> told;
     const JournalCheckResult r = JournalCheck::Whole(
@@ -190,7 +297,7 @@ JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mar
             if (l.Kind == JournalKinds::kProblemTold)
                 told.insert(l.Detail(ProblemSeqDetail()).toLongLong(), true);
         },
-        limit);
+        limit, stop);
     if (untold) {
         untold->clear();
         for (const auto& p : problems)
@@ -245,7 +352,7 @@ bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
         }
     });
     // An unwritten void counts too: it is on its way.
-    for (const KeptJournalLine& kept : unwritten_) {
+    for (const KeptJournalLine& kept : Unwritten()) {
         JournalLine l;
         if (found && JournalLine::Parse(kept.Bytes.chopped(1), &l, nullptr, nullptr) &&
             l.Kind == JournalKinds::kVoid && l.Detail(VoidedSeqDetail()).toLongLong() == seq)

@@ -17,10 +17,11 @@
 
 #include "JournalCheck.h"
 #include "JournalLine.h"
+#include "StateFile.h"
 
 struct JournalEvent {
     QString Kind;      // JournalKinds
-    QString Operator;  // JournalKinds::kNobody before login
+    QString Operator;  // empty: Books::Operator(), the one logged in (无 before login)
     int Table = 0;
     QString Amount;  // decimal text; empty when the event moves no money
     qint64 AmountFen = 0;
@@ -42,9 +43,32 @@ public:
 
     QString Path() const { return path_; }
 
-    // Puts Unwritten() and Mark() into the state file; true when that write succeeded. Set
-    // by the program; without one (tests), lines are only appended.
+    // The business day a line belongs to is the calendar date of its time less this many
+    // minutes after midnight (a hall open past midnight counts the small hours to the day
+    // before). Stored in each line when written, never recomputed.
+    static constexpr int kDefaultBusinessDayStart = 6 * 60;
+    void SetBusinessDayStart(int minutesAfterMidnight) { businessDayStart_ = minutesAfterMidnight; }
+    QDate BusinessDayOf(const QDateTime& when) const;
+
+    // Who is logged in (the operator of every line whose event names none); empty: nobody.
+    void SetOperator(const QString& name) { operator_ = name; }
+    QString Operator() const { return operator_.isEmpty() ? JournalKinds::kNobody : operator_; }
+
+    // The state file that keeps each line from before the change it records shows until
+    // it is in the journal, and the mark (the last line known written) for the next
+    // start's check. Without one (tests of the journal alone), unwritten lines wait in
+    // memory and SetKeeper's callback stands for the state file's write.
+    void SetStateFile(StateFile* state) { state_ = state; }
     void SetKeeper(std::function<bool()> keeper) { keeper_ = std::move(keeper); }
+    // Where the journal lies relative to the state file's folder, and the kind of its
+    // lines there.
+    static QString StateTarget() { return QStringLiteral("账本/流水.txt"); }
+    static QByteArray StateKind() { return QByteArrayLiteral("journal"); }
+    static QByteArray StateNote() { return QByteArrayLiteral("journal"); }
+
+    // Makes the journal with its header when there is none. At start-up before the state
+    // file's kept appends are made, so a kept line never starts a journal of its own.
+    bool EnsureFile(QString* error);
 
     struct Started {
         bool Ok = false;             // the journal can be written
@@ -54,10 +78,14 @@ public:
     // At start-up, before the board: the kept lines of the last run go in first, then the
     // lines after the mark are checked and the numbering goes on. Reads only the tail.
     Started Open(const JournalMark& mark, const QList<KeptJournalLine>& kept, const QDateTime& now);
+    // The same with the state file's mark and kept lines, once its appends were tried.
+    Started Open(const QDateTime& now);
 
     // Numbers and chains the next line and counts it in the totals; it is unwritten until
     // Flush() puts it in the journal.
     KeptJournalLine Prepare(const JournalEvent& event, const QDateTime& when);
+    // The state file's change that keeps a prepared line (for the checkout's one write).
+    StateFile::Change Keeping(const KeptJournalLine& line) const;
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
     // Prepare, keep (when the event moves money, or lines before it are still unwritten),
@@ -67,7 +95,7 @@ public:
     // What Record wrote last: whether the line reached the journal itself.
     bool LastInJournal() const { return lastInJournal_; }
 
-    QList<KeptJournalLine> Unwritten() const { return unwritten_; }
+    QList<KeptJournalLine> Unwritten() const;
     // The last line known to be in the journal (for the state file).
     JournalMark Mark() const { return mark_; }
 
@@ -93,7 +121,8 @@ public:
     JournalCheckResult CheckWhole(const std::function<void(const JournalLine&)>& visit = {}) const;
     // The same on any thread, from a snapshot: *untold gets the problems not told yet.
     static JournalCheckResult CheckWhole(const QString& path, const JournalMark& mark, qint64 limit,
-                                         QList<QPair<qint64, QString>>* untold);
+                                         QList<QPair<qint64, QString>>* untold,
+                                         const std::atomic_bool* stop = nullptr);
 
     // Checkouts, newest last, at most `limit` of them (streamed: bounded memory), each with
     // whether it has been voided.
@@ -112,9 +141,19 @@ public:
 
 private:
     bool keep();
+    bool keep(const KeptJournalLine& line);
+    bool pendingInState(const QByteArray& bytes) const;
+    bool anyPendingInState() const;
+    void noteWritten(const KeptJournalLine& line, qint64 at);
+    // After the state file made its appends: the last line made is the journal's last.
+    void noteWrittenAtEnd(const KeptJournalLine& line);
 
     QString path_;
+    StateFile* state_ = nullptr;
     std::function<bool()> keeper_;
+    KeptJournalLine last_;  // the last line made
+    int businessDayStart_ = kDefaultBusinessDayStart;
+    QString operator_;
     qint64 nextSeq_ = 1;
     QByteArray chain_;
     qint64 takingsFen_ = 0;

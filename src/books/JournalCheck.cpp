@@ -62,9 +62,13 @@ public:
         r_.VoidsFen = voids;
     }
 
-    void Walk(JournalReader& reader) {
+    void Walk(JournalReader& reader, const std::atomic_bool* stop = nullptr) {
         JournalReader::Line raw;
         while (reader.Next(&raw)) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                r_.Stopped = true;
+                return;
+            }
             ++r_.Lines;
             one(reader, raw);
         }
@@ -181,7 +185,7 @@ private:
     }
 
     JournalCheckResult& r_;
-    const std::function<void(const JournalLine&)>& visit_;
+    std::function<void(const JournalLine&)> visit_;
     qint64 expected_ = 1;
     QByteArray chain_;
     QByteArray previous_;
@@ -292,7 +296,7 @@ JournalMark JournalMark::FromText(const QByteArray& text) {
 
 JournalCheckResult JournalCheck::Whole(const QString& path, const JournalMark& mark,
                                        const std::function<void(const JournalLine&)>& visit,
-                                       qint64 limit) {
+                                       qint64 limit, const std::atomic_bool* stop) {
     JournalCheckResult r;
     JournalReader reader;
     QByteArray start;
@@ -300,7 +304,8 @@ JournalCheckResult JournalCheck::Whole(const QString& path, const JournalMark& m
     walker.Watch(mark);
     if (OpenHeader(path, &reader, &r, &start, limit)) {
         walker.Start(1, start, 0, 0);
-        walker.Walk(reader);
+        walker.Walk(reader, stop);
+        if (r.Stopped) return r;
         r.Read = reader.Error().isEmpty();
         r.Error = reader.Error();
     }
@@ -368,7 +373,13 @@ JournalCheckResult JournalCheck::Tail(const QString& path, const JournalMark& ma
                              l.Chain,     l.TakingsFen,          l.VoidsFen};
     }
     r.Read = true;
-    NoteEndAgainstMark(mark, walker, &r, &walker);
+    // A file that ends before the mark lost lines at its end; one that goes on past it
+    // changed before it, which the whole check names.
+    if (mark.Valid() && r.LastSeq >= mark.Seq) {
+        r.NeedsWholeCheck = true;
+    } else {
+        NoteEndAgainstMark(mark, walker, &r, &walker);
+    }
     walker.Finish();
     return r;
 }

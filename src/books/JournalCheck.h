@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 #include "JournalLine.h"
@@ -56,6 +57,10 @@ struct JournalCheckResult {
     qint64 Size = 0;   // the file's length when read
     qint64 Lines = 0;  // lines read
     qint64 BytesRead = 0;
+    // The start-up check found the last line known written elsewhere than it was: lines
+    // before it changed length. Only the whole check can name the first one.
+    bool NeedsWholeCheck = false;
+    bool Stopped = false;  // the whole check was asked to stop before the end
 
     static constexpr int kMaxFaults = 50;
 };
@@ -69,6 +74,6 @@ JournalCheckResult Tail(const QString& path, const JournalMark& mark);
 // limit >= 0: the journal's length when the check began (later appends are not read).
 JournalCheckResult Whole(const QString& path, const JournalMark& mark,
                          const std::function<void(const JournalLine&)>& visit = {},
-                         qint64 limit = -1);
+                         qint64 limit = -1, const std::atomic_bool* stop = nullptr);
 
 }  // namespace JournalCheck

@@ -51,15 +51,19 @@ bool PreadAll(int fd, char* into, qint64 length, qint64 at) {
 }
 
 bool WriteAll(int fd, const QByteArray& bytes, ssize_t* written) {
-    ssize_t n;
-    do {
-        n = ::write(fd, bytes.constData(), size_t(bytes.size()));
-    } while (n < 0 && errno == EINTR);
-    *written = n;
-    if (n < 0) return false;
-    if (n != ssize_t(bytes.size())) {
-        errno = ENOSPC;  // a regular file takes less than asked only when the disk is full
-        return false;
+    *written = 0;
+    while (*written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + *written, size_t(bytes.size() - *written));
+        if (n < 0 && errno == EINTR) continue;
+        // A short write is followed by one that names the reason (a full disk, a file-size
+        // limit, a quota).
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        *written += n;
     }
     return true;
 }

@@ -3,8 +3,9 @@
 
 #include "JournalLine.h"
 
+#include <sys/random.h>
+
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -220,8 +221,14 @@ QByteArray StartOf(const QByteArray& line, QString* why) {
 }
 
 QByteArray NewStartValue() {
+    // From the kernel's random source: a start value nobody can guess before the journal
+    // exists.
     QByteArray bytes(32, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::getrandom(bytes.data() + done, size_t(bytes.size() - done), 0);
+        if (n > 0) done += n;
+    }
     return bytes.toHex();
 }
 

@@ -4,8 +4,8 @@
 //
 //   序号 日期 时间 营业日 事件 操作员 桌号 金额 金额分 累计收款分 累计作废分 详情 校验
 //
-// 营业日 is empty in version 1 of the format (the business day comes with the shift and
-// day close). 详情 holds 名=值 pairs joined by ";". Free text is escaped: \\ \t \n \r, and
+// 营业日 is the business day the line counts in (yyyy-MM-dd), fixed when it is written.
+// 详情 holds 名=值 pairs joined by ";". Free text is escaped: \\ \t \n \r, and
 // \; inside 详情. Every amount is a decimal text and, beside it, a whole number of fen, so
 // a spreadsheet or sqlite3 sums it exactly. 校验 is the chain value: the lowercase hex
 // SHA-256 of the previous line's chain value (64 hex characters; for the first line the
@@ -50,7 +50,7 @@ struct JournalLine {
 
     qint64 Seq = 0;
     QDateTime When;       // local date and time of writing, to the second
-    QString BusinessDay;  // empty in version 1
+    QString BusinessDay;  // yyyy-MM-dd
     QString Kind;         // JournalKinds
     QString Operator;
     int Table = 0;   // 1..10, 0 for none

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "AppIcon.h"
+#include "Books.h"
 #include "ChargeRule.h"
+#include "Clock.h"
 #include "DayLog.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
+#include "PaymentEvents.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
 
@@ -27,6 +31,7 @@ namespace {
 const QString kTitle = QStringLiteral("结账");
 const QString kNoPriceTitle = QStringLiteral("单价无效");
 const QString kLogFailedTitle = QStringLiteral("日志写入失败");
+const QString kJournalFailedTitle = QStringLiteral("账本写入失败");
 
 constexpr double kClientWidth = 3150;
 constexpr double kClientHeight = 4245;
@@ -182,36 +187,77 @@ void CheckoutDialog::keepUnitsClear() {
 
 void CheckoutDialog::FinishCheckout() {
     if (finished_) return;
+    const std::optional<JournalEvent> event = CheckoutEventOrProblem();
+    if (!event) return;
     finished_ = true;
 
     const QString number = tableNumber_->text();
-    // The record is kept (with the table taken out of the state file in the same write)
-    // before the table is reset, and the reset comes before the append.
+    // The journal line is made first, so the state file's one write that takes the table
+    // away and keeps the day record keeps the line too; the table is reset after that
+    // write, and the appends come after the reset.
+    Books* books = services_.Journal;
+    StateFile::Change alongside;
+    if (books) alongside = books->Keeping(books->Prepare(*event, services_.Time->Now()));
     TableBoard* board = services_.Board;
     const AppendResult result = services_.Log->AppendCheckoutRecord(
         services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
-        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); });
+        amountDue_->text(), number.toInt(), [board, &number] { board->ResetTable(number.toInt()); },
+        books ? &alongside : nullptr);
+    QString error;
+    const bool journaled = !books || books->Flush(&error);
     close();
-    if (!result.Written)
-        ReportUnwrittenRecord(result.Error, result.RecordText, services_.Log->FallbackPath());
+    if (!result.Written) ReportUnwrittenRecord(result);
+    if (!journaled && services_.Prompts) {
+        const bool kept = services_.State && services_.State->Current();
+        services_.Prompts->ShowMessage(
+            QStringLiteral("结账已完成，但这笔结账没有写入账本。\n原因：%1\n\n%2")
+                .arg(error, kept ? QStringLiteral("这一行账本没有丢失：它已保存在球桌状态文件中，"
+                                                  "将在下一次记账之前和下次启动时再次写入账本。")
+                                 : QStringLiteral("球桌状态文件也无法写入：程序仍保留这一行，将在下一次"
+                                                  "记账之前再次写入账本；程序若在此之前结束，它将丢失。")),
+            kJournalFailedTitle);
+    }
 }
 
-void CheckoutDialog::ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                                           const QString& fallbackPath) {
+std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
+    PaymentInput input;
+    input.DueText = amountDue_->text();
+    input.ReceivedText = received_->text();
+    const auto settled = Settle(input);
+    if (const auto* problem = std::get_if<PaymentProblem>(&settled)) {
+        if (services_.Prompts) services_.Prompts->ShowMessage(problem->Text, kTitle);
+        return std::nullopt;
+    }
+    const int n = tableNumber_->text().toInt();
+    CheckoutFacts facts;
+    facts.Operator = services_.Login ? services_.Login->OperatorName() : QString();
+    facts.Table = n;
+    const qint64 wallMs = services_.Board->Entry(n).WallMs;
+    if (wallMs > 0) facts.Opened = QDateTime::fromMSecsSinceEpoch(wallMs);
+    facts.Minutes = hours_->text().toInt() * 60 + minutes_->text().toInt();
+    facts.UnitPrice = services_.Board->Table(n).UnitPrice;
+    facts.DueText = amountDue_->text();
+    return CheckoutEvent(facts, std::get<Payment>(settled));
+}
+
+void CheckoutDialog::ReportUnwrittenRecord(const AppendResult& result) {
     if (!services_.Prompts) return;
-    QString record = recordText;
+    QString record = result.RecordText;
     record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString kept =
-        fallbackPath.isEmpty()
+    // Says where the record really is: the state file only when its write succeeded.
+    const QString where =
+        result.Kept
             ? QStringLiteral("这条记录没有丢失：程序已把它保存在球桌状态文件中，将在下一次结账记录之前"
                              "和下次启动时再次写入日志文件。")
-            : QStringLiteral("这条记录没有丢失：程序已保留它，将在下一次结账记录之前再次写入日志文件；"
-                             "若到程序结束时仍无法写入，它将写入备用文件：\n%1")
-                  .arg(fallbackPath);
-    services_.Prompts->ShowMessage(
-        QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
-            .arg(error, record.trimmed() + QStringLiteral("\n"), kept),
-        kLogFailedTitle);
+            : QStringLiteral("这条记录没有保存在任何文件中：球桌状态文件也无法写入。\n原因：%1\n"
+                             "请立即抄录上面的记录内容。程序窗口顶部会一直显示它，并在每次操作和程序结束时"
+                             "再次尝试写入。")
+                  .arg(result.KeepError);
+    QString text = QStringLiteral("结账已完成，但结账记录没有写入日志文件。\n原因：%1\n\n记录内容：\n%2\n%3")
+                       .arg(result.Error, record.trimmed() + QStringLiteral("\n"), where);
+    if (const QString warning = services_.Log->PileUpWarning(); !warning.isEmpty())
+        text += QStringLiteral("\n\n") + warning;
+    services_.Prompts->ShowMessage(text, kLogFailedTitle);
 }
 
 void CheckoutDialog::keyPressEvent(QKeyEvent* event) {

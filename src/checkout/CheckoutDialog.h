@@ -4,8 +4,11 @@
 // the day-log record. Modeless, at most one (the main window keeps it single).
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
+#include "Books.h"
+#include "DayLog.h"
 #include "Services.h"
 
 class QLabel;
@@ -29,8 +32,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ReportUnwrittenRecord(const QString& error, const QString& recordText,
-                               const QString& fallbackPath);
+    // The checkout's journal event, or nothing when the payment cannot be settled as
+    // entered (the problem is shown and the dialog stays open).
+    std::optional<JournalEvent> CheckoutEventOrProblem();
+    void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 

@@ -1,10 +1,10 @@
 #pragma once
 // The day logs: one GBK text file per calendar day in 日志 beside the program, one record
-// per settled checkout. Each record is one append of the whole record, flushed to disk
-// before the call returns. A record that cannot be written is kept and written, in order,
-// before the next one. With a state file, a record is in it from the moment it is made
-// until it is in its day file, so it survives any end of the program and is written at the
-// next start; without one, what is still kept at the end goes to a fallback file.
+// per settled checkout. A record is kept in the state file from the moment it is made
+// (with the write that takes its table out) until it is in its day file, so it survives
+// any end of the program; it is appended in one write, flushed to disk before the call
+// returns, and a record that cannot be written stays kept and is written, in order,
+// before the next one and at the next start.
 
 #include <QDate>
 #include <QString>
@@ -12,48 +12,52 @@
 #include <functional>
 
 #include "ProgramFolder.h"
+#include "StateFile.h"
 
 class Clock;
-class StateFile;
-struct PendingRecord;
 
 struct AppendResult {
     bool Written = false;  // this record (and every record kept before it) is in the day file
+    // Not written: whether the state file on disk holds it (it is then written at the
+    // next chance, at the latest at the next start). When it does not, the record is in
+    // no file: KeepError says why, and the operator must copy it by hand.
+    bool Kept = false;
     QString RecordText;    // the record as built, for the operator when it was not written
-    QString Error;         // why the write failed, in Chinese; empty when written
+    QString Error;         // why the day file was not written, in Chinese; empty when it was
+    QString KeepError;     // why the state file does not hold it; empty when it does
 };
 
 class DayLog {
 public:
-    DayLog(ProgramFolder folder, const Clock& clock, QString fallbackPath);
-
-    // The file that keeps records until they are in their day file; none by default.
-    void SetStateFile(StateFile* state) { state_ = state; }
-    // Records the state file held at start-up, written ahead of any new one.
-    void AdoptPending(const QList<PendingRecord>& records);
+    DayLog(ProgramFolder folder, const Clock& clock, StateFile& state);
 
     // Reads the clock once: its date names the file, its time of day is the finish time.
     // settledTable (1..10, or 0): the table whose checkout this is, taken out of the state
     // file by the same write that keeps the record there. settled runs once the record is
-    // kept and before it is appended (the board resets the table).
+    // kept and before it is appended (the board resets the table). alongside: more appends
+    // (another file's line for the same checkout) and notes kept by the same write, after
+    // the record; their Seq and Offset are written back into it.
     AppendResult AppendCheckoutRecord(const QString& operatorName, const QString& tableNumber,
                                       const QString& openTime, const QString& amountReceived,
                                       const QString& amountDue, int settledTable = 0,
-                                      const std::function<void()>& settled = {});
+                                      const std::function<void()>& settled = {},
+                                      StateFile::Change* alongside = nullptr);
 
     // Records built but not yet in a day file, oldest first.
     int PendingCount() const;
-    // The kept records' texts, oldest first.
+    // The kept records' texts, each under its day file's name, oldest first.
     QStringList PendingRecords() const;
-    // Tries the kept records again, in order; true when none is left.
+    // Those the state file on disk does not hold either: in no file at all.
+    QStringList RecordsInNoFile() const;
+    // Tries the kept records again, in order (and the state file, when it does not hold
+    // them all); true when none is left.
     bool RetryPending();
+    // From StateFile::kKeptWarning records kept on: their count, the most the state file
+    // keeps and what to do, for the operator. Empty below.
+    QString PileUpWarning() const;
     // Last attempt at program end: kept records go to their day file, or else stay in the
-    // state file (or, without one, go to the fallback file). Returns how many could be
-    // written nowhere.
+    // state file. Returns how many are in no file.
     int Shutdown();
-
-    // Empty with a state file, which keeps unwritten records instead.
-    QString FallbackPath() const { return state_ ? QString() : fallbackPath_; }
 
     // "yyyy-m-d.txt": 2024-3-7.txt, 2024-12-25.txt.
     static QString FileNameFor(const QDate& date);
@@ -63,23 +67,9 @@ public:
                                const QString& amountReceived, const QString& amountDue);
 
 private:
-    struct Kept {
-        QDate Date;
-        QString Text;
-        qint64 Seq = -1;
-        // A failed append could not cut its bytes back.
-        bool Retry = false;
-        // From the state file at start-up: the last run may have appended it.
-        bool Adopted = false;
-    };
-    bool append(Kept& record, QString* error);
-    void noteWritten(const Kept& record);
-    // Writes the kept records oldest first, stopping at the first that fails.
-    bool flush(QString* error);
+    QStringList texts(bool inNoFileOnly) const;
 
     ProgramFolder folder_;
     const Clock& clock_;
-    QString fallbackPath_;
-    QList<Kept> pending_;
-    StateFile* state_ = nullptr;
+    StateFile& state_;
 };

@@ -4,6 +4,8 @@
 
 #include "ProgramFolder.h"
 
+class BackgroundCheck;
+class Books;
 class Clock;
 class DayLog;
 class LoginStatus;
@@ -28,4 +30,8 @@ struct Services {
     DayLog* Log = nullptr;
     // The tables in use and the unwritten records on disk; none in most tests.
     StateFile* State = nullptr;
+    // The hall's journal; none in most tests.
+    Books* Journal = nullptr;
+    // Checks the whole journal on a thread of its own (after start-up, on request).
+    BackgroundCheck* JournalCheck = nullptr;
 };

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "Books.h"
 #include "Clock.h"
+#include "JournalEvents.h"
 #include "SettingsFile.h"
 #include "StateFile.h"
 #include "Waker.h"
@@ -45,10 +47,14 @@ void TableBoard::OpenTable(int n) {
     // On disk before the panel shows the table in use.
     const OpenTableEntry entry{n, t.OpenTime, openedWallMs_[n - 1], clock_.BootId(), openedAtMs_[n - 1]};
     const bool saved = !state_ || state_->AddTable(entry);
+    // The opening moves no money: its line follows the state file's write, in one append.
+    QString journalError;
+    const bool journaled = !books_ || books_->Record(JournalEvents::TableOpened(n, now), now, &journalError);
     t.InUse = QStringLiteral("1");
     rearm();
     emit TableChanged(n);
     if (!saved) emit StateNotSaved(state_->LastError());
+    if (!journaled) emit JournalNotWritten(journalError);
 }
 
 void TableBoard::ResumeTable(const OpenTableEntry& table, qint64 elapsedMs) {

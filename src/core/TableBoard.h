@@ -9,6 +9,7 @@
 
 #include "TableState.h"
 
+class Books;
 class Clock;
 class SettingsFile;
 class StateFile;
@@ -33,6 +34,9 @@ public:
 
     // The file that keeps the tables in use; none by default (nothing kept).
     void SetStateFile(StateFile* state) { state_ = state; }
+    // The journal every opening goes into (none by default): its line is made before the
+    // state file's write, which keeps it, and appended after.
+    void SetBooks(Books* books) { books_ = books; }
     // A table in use again after a restart of the program, elapsedMs after its opening:
     // its minutes count on from the original opening. The state file is not written.
     void ResumeTable(const OpenTableEntry& table, qint64 elapsedMs);
@@ -53,6 +57,8 @@ signals:
     void TableChanged(int n);
     // A change could not be written to the state file (the board shows it all the same).
     void StateNotSaved(const QString& error);
+    // An opening's journal line could not be appended (it stays kept for the next try).
+    void JournalNotWritten(const QString& error);
 
 private:
     void rearm();
@@ -64,4 +70,5 @@ private:
     std::array<qint64, kTables> ticksDone_{};
     std::array<qint64, kTables> openedWallMs_{};
     StateFile* state_ = nullptr;
+    Books* books_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class Books;
 class Clock;
 class DayLog;
 class Prompter;
@@ -20,6 +21,9 @@ public:
     StartRecovery(StateFile& state, TableBoard& board, DayLog& log, Prompter& prompter,
                   const Clock& clock, std::function<bool()> ending = {});
 
+    // The journal the start, the problems found in it and the resume answer go into.
+    void SetBooks(Books* books) { books_ = books; }
+
     void Run();
 
     static QString Title();
@@ -31,6 +35,9 @@ public:
 
 private:
     QString question() const;
+    void openJournal(const QString& error);
+    // The answer to the resume question, one line per table.
+    void recordAnswer(const QList<OpenTableEntry>& tables, bool resumed);
 
     StateFile& state_;
     TableBoard& board_;
@@ -38,4 +45,5 @@ private:
     Prompter& prompter_;
     const Clock& clock_;
     std::function<bool()> ending_;
+    Books* books_ = nullptr;
 };

@@ -1,9 +1,11 @@
 #pragma once
-// What must outlive the program: the tables in use and the checkout records not yet in
-// their day file. Held by StateFile, which keeps it on disk.
+// What must outlive the program: the tables in use, the appends to the hall's append-only
+// files (a checkout's record for its day file) not yet in their file, and the small state
+// other modules keep beside them. Held by StateFile, which keeps it on disk.
 
-#include <QDate>
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct OpenTableEntry {
@@ -16,17 +18,34 @@ struct OpenTableEntry {
     bool operator==(const OpenTableEntry&) const = default;
 };
 
-struct PendingRecord {
-    qint64 Seq = 0;          // unique within the file, in the order the records were made
-    QDate Day;               // names the day file
-    QString Text;            // the record's text, CR LF line ends
+// One append to one of the hall's append-only files, kept from the write that makes it
+// part of the hall's state (before the board shows the change) until it is in its file.
+// Offset makes "is it there already?" one comparison: the bytes are only ever written at
+// the offset the file on disk holds for them.
+struct KeptAppend {
+    // The target's length before the append is not known yet: never written anywhere.
+    static constexpr qint64 kNotYet = -1;
+    // Kept by an older version, which did not note the length: it may be anywhere in the
+    // last part of the target.
+    static constexpr qint64 kSomewhere = -2;
 
-    bool operator==(const PendingRecord&) const = default;
+    QByteArray Kind;         // the state file's line kind: "record" for a day file's record
+    qint64 Seq = 0;          // unique within the file, in the order the appends were made
+    QString Target;          // the file, relative to the state file's folder: "日志/2024-3-7.txt"
+    qint64 Offset = kNotYet; // the target's length before the append
+    QByteArray Bytes;        // exactly what is appended
+
+    bool operator==(const KeptAppend&) const = default;
 };
 
 struct HallState {
+    // When the first file of this state was written, ms since 1970; carried over every
+    // replacement. 0: not known (a file of the older version).
+    qint64 CreatedMs = 0;
     QList<OpenTableEntry> Tables;
-    QList<PendingRecord> Pending;
+    QList<KeptAppend> Kept;
+    // Other modules' own small state, by name ([a-z0-9_]+): written with every replacement.
+    QMap<QByteArray, QByteArray> Notes;
 
     bool operator==(const HallState&) const = default;
 };

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 #include <vector>
 
@@ -23,7 +24,11 @@
 #include "AdminSettingsDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
+#include "BackgroundCheck.h"
+#include "Books.h"
+#include "JournalEvents.h"
 #include "Centring.h"
+#include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
@@ -51,6 +56,7 @@ constexpr double kClientHeight = 9225;
 constexpr double kStatusBarHeight = 375;
 constexpr double kStatusPanelWidth = 3000;
 const char* const kTableProperty = "qinvarTable";
+const QString kJournalTitle = QStringLiteral("账本");
 
 // The window's own controls, in focus order.
 const ControlSpec kForm1[] = {
@@ -194,7 +200,18 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
-    connect(services_.Login, &LoginStatus::Changed, this, [this] { showLoginState(); });
+    connect(services_.Login, &LoginStatus::Changed, this, [this](LoginState, LoginState current) {
+        recordLogin(current);
+        showLoginState();
+        if (current == LoginState::Administrator) tellJournalProblems();
+    });
+    if (services_.JournalCheck) {
+        connect(services_.JournalCheck, &BackgroundCheck::Finished, this,
+                [this](const QStringList& faults, const QString& error) { journalChecked(faults, error); });
+    }
+    connect(services_.Board, &TableBoard::JournalNotWritten, this, [this](const QString& error) {
+        services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
+    });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
     connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(
@@ -214,10 +231,12 @@ MainWindow::~MainWindow() {
 void MainWindow::MainWindowLoaded() {
     FirstStart(*services_.Settings, *services_.Prompts).Run();
     services_.Board->LoadPrices(*services_.Settings);
-    if (services_.State)
-        StartRecovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
-                      *services_.Time, [this] { return keepTables_; })
-            .Run();
+    if (services_.State) {
+        StartRecovery recovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
+                               *services_.Time, [this] { return keepTables_; });
+        recovery.SetBooks(services_.Journal);
+        recovery.Run();
+    }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
     statusPanel_->setMinimumWidth(TwipsToPixels(kStatusPanelWidth));
@@ -235,6 +254,73 @@ void MainWindow::ShowCentred() {
         self->MainWindowResized();
     });
     show();
+    // The whole journal is checked once the board is up, on a thread of its own.
+    if (services_.JournalCheck)
+        QTimer::singleShot(0, services_.JournalCheck, [check = services_.JournalCheck] { check->Start(); });
+}
+
+void MainWindow::recordLogin(LoginState current) {
+    Books* books = services_.Journal;
+    if (!books) return;
+    const QDateTime now = services_.Time->Now();
+    QString error;
+    bool written = true;
+    if (books->Operator() != JournalKinds::kNobody) {
+        written = books->Record(JournalEvents::Logout(books->Operator()), now, &error) && written;
+        books->SetOperator(QString());
+    }
+    if (current != LoginState::NotLoggedIn) {
+        books->SetOperator(services_.Login->OperatorName());
+        written = books->Record(JournalEvents::Login(current == LoginState::Administrator,
+                                                     services_.Login->OperatorName()),
+                                now, &error) &&
+                  written;
+    }
+    if (!books->LastInJournal() && !error.isEmpty())
+        services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
+}
+
+QString MainWindow::journalNotWritten(const QString& error) const {
+    const bool kept = services_.State && services_.State->Current();
+    return QStringLiteral("账本无法写入：%1\n\n%2")
+        .arg(error, kept ? QStringLiteral("这一行账本已保存在球桌状态文件中，将在下一次记账之前和下次启动时再次写入。")
+                         : QStringLiteral("球桌状态文件也无法写入：程序仍保留这一行，将在下一次记账之前再次写入；"
+                                          "程序若在此之前结束，它将丢失。请尽快检查磁盘。"));
+}
+
+void MainWindow::tellJournalProblems() {
+    Books* books = services_.Journal;
+    if (!books || !books->HasUntold()) return;
+    const QStringList problems = books->TakeUntold(services_.Login->OperatorName(), services_.Time->Now());
+    services_.Prompts->ShowMessage(
+        QStringLiteral("检查账本时发现以下问题（已记入账本，账本本身没有被修改）：\n\n%1\n\n"
+                       "账本记录的是程序写入的每一笔，被改动、删除、插入、调换顺序或截短的地方都会被发现。"
+                       "请核对最近保存的交班单和日结单。")
+            .arg(problems.join(QStringLiteral("\n"))),
+        kJournalTitle);
+}
+
+void MainWindow::journalChecked(const QStringList& faults, const QString& error) {
+    const bool asked = journalCheckAsked_;
+    journalCheckAsked_ = false;
+    const bool administrator = services_.Login->State() == LoginState::Administrator;
+    if (!faults.isEmpty() && administrator) {
+        tellJournalProblems();
+        return;
+    }
+    if (!asked) return;
+    services_.Prompts->ShowMessage(
+        !error.isEmpty()   ? QStringLiteral("账本无法检查：%1").arg(error)
+        : faults.isEmpty() ? QStringLiteral("账本检查完毕：共%1条记录，编号连续，校验值全部相符。")
+                                 .arg(services_.Journal ? services_.Journal->LastSeq() : 0)
+                           : QStringLiteral("账本检查完毕，发现问题：\n\n%1").arg(faults.join(QStringLiteral("\n"))),
+        kJournalTitle);
+}
+
+void MainWindow::CheckJournalClicked() {
+    if (!services_.JournalCheck) return;
+    journalCheckAsked_ = true;
+    if (!services_.JournalCheck->Start() && !services_.JournalCheck->Running()) journalCheckAsked_ = false;
 }
 
 void MainWindow::BringToFront() {
@@ -364,12 +450,35 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) MainWindowResized();
 }
 
+void MainWindow::recordProgramEnd() {
+    Books* books = services_.Journal;
+    if (!books || endRecorded_) return;
+    endRecorded_ = true;
+    const QDateTime now = services_.Time->Now();
+    TableBoard& board = *services_.Board;
+    board.CatchUp();
+    int inUse = 0;
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        const TableState& t = board.Table(n);
+        if (!t.IsInUse()) continue;
+        ++inUse;
+        const qint64 minutes = qint64(t.Hours.toUInt()) * 60 + t.Minutes.toUInt();
+        books->Record(JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs), minutes,
+                                                t.UnitPrice, keepTables_),
+                      now);
+    }
+    books->Record(JournalEvents::ProgramEnd(inUse, keepTables_ ? JournalEvents::kEndedBySignal
+                                                               : JournalEvents::kClosedByOperator),
+                  now);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program: every other window goes with it, and the
     // operator's close ends every table, as it always has. Records not yet in their day
     // file stay kept.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible()) window->close();
+    recordProgramEnd();
     if (!keepTables_) services_.Board->EndAllTables();
     event->accept();
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "LoginHandlers.h"
+#include "LoginStatus.h"
 #include "ResizeRule.h"
 #include "Services.h"
 #include "TableClick.h"
@@ -40,6 +41,9 @@ public:
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
+    // The administrator asks for the whole journal to be checked; the answer comes when
+    // the check on its thread is done.
+    void CheckJournalClicked();
 
     // The dialogs open at the moment, if any (each exists at most once).
     QDialog* CheckoutWindow() const;
@@ -60,6 +64,11 @@ private:
     void openCheckout(int n);
     BoardSizes boardSizes() const;
     void placeStatusBar();
+    void recordLogin(LoginState current);
+    void recordProgramEnd();
+    void tellJournalProblems();
+    void journalChecked(const QStringList& faults, const QString& error);
+    QString journalNotWritten(const QString& error) const;
 
     Services services_;
     LoginHandlers handlers_;
@@ -85,4 +94,6 @@ private:
     QPointer<QDialog> cashierSettings_;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool keepTables_ = false;
+    bool endRecorded_ = false;
+    bool journalCheckAsked_ = false;
 };

@@ -21,6 +21,7 @@
 #include "Services.h"
 #include "SettingsFile.h"
 #include "TableBoard.h"
+#include "StateFile.h"
 #include "TestHall.h"
 #include "Waker.h"
 
@@ -159,14 +160,16 @@ void TestCheckoutCycle::recordKeptWhenTheLogCannotBeWritten() {
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith(QStringLiteral("日志写入失败: ")));
     QVERIFY(messages[0].contains(QStringLiteral("收银员  ：张三\n桌    号：3\n")));
-    QVERIFY(messages[0].contains(program.Log.FallbackPath()));
+    QVERIFY(messages[0].contains(QStringLiteral("程序已把它保存在球桌状态文件中")));
     QCOMPARE(program.Log.PendingCount(), 1);
 
-    // At program end the kept record still has nowhere in 日志 to go: the fallback file.
+    // At program end the kept record still has nowhere in 日志 to go: it stays in the
+    // state file, whole, for the next start.
     QCOMPARE(program.Log.Shutdown(), 0);
-    const QByteArray kept = Program::Bytes(program.Log.FallbackPath());
-    QVERIFY(kept.contains("2024-3-7.txt"));
-    QVERIFY(kept.endsWith(Gbk::Encode(kRecord)));
+    StateFile again(program.Dir.Folder().StateFilePath());
+    QCOMPARE(again.Load(program.Clock.Now()).Problems, QStringList());
+    QCOMPARE(again.UnwrittenCount(), 1);
+    QCOMPARE(again.Unwritten().first().Bytes, Gbk::Encode(kRecord));
 }
 
 void TestCheckoutCycle::closingTheMainWindowDiscardsTheCheckout() {

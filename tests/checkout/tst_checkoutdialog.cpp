@@ -440,7 +440,9 @@ void TestCheckoutDialog::unwrittenRecordIsReportedAndKept() {
     QCOMPARE(told.What, ScriptedPrompter::Kind::Message);
     QCOMPARE(told.Title, QStringLiteral("日志写入失败"));
     QVERIFY(told.Text.contains(QStringLiteral("结账时间：16:47:30\n接收金额：50\n应付金额：30\n")));
-    QVERIFY(told.Text.contains(hall.Log.FallbackPath()));
+    // It is in the state file, and the message says so.
+    QVERIFY(told.Text.contains(QStringLiteral("程序已把它保存在球桌状态文件中")));
+    QVERIFY(hall.State.Current());
 
     // Once the folder is back, the kept record goes in first, then the next one.
     QVERIFY(QFile::remove(logFolder));

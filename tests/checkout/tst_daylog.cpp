@@ -1,5 +1,5 @@
 // The day log's records byte for byte, its file names, and what becomes of a record that
-// cannot be written.
+// cannot be written: it stays in the state file, the one place an unwritten record is kept.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 
 #include "Clock.h"
 #include "DayLog.h"
+#include "StateFile.h"
 #include "TestFolder.h"
 
 namespace {
@@ -67,15 +68,16 @@ private slots:
     void failedRecordIsKeptAndWrittenFirst_data();
     void failedRecordIsKeptAndWrittenFirst();
     void shortWriteLeavesNoFragment();
-    void shutdownWritesFallback();
+    void shutdownLeavesRecordsInTheStateFile();
     void shutdownWithNothingKept();
-    void shutdownWhenFallbackFailsToo();
+    void shutdownWhenTheStateFileFailsToo();
 };
 
 void TstDayLog::workedExample() {
     TestFolder folder;
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     const AppendResult r = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
     QVERIFY(r.Written);
     QVERIFY(r.Error.isEmpty());
@@ -100,7 +102,8 @@ void TstDayLog::fileNames() {
     QCOMPARE(DayLog::FileNameFor(date), name);
     TestFolder folder;
     ManualClock clock(QDateTime(date, QTime(12, 0, 0)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(log.AppendCheckoutRecord("张三", "1", "11:00:00", "6", "6").Written);
     QCOMPARE(QDir(folder.Folder().LogFolder()).entryList(QDir::Files), QStringList{name});
 }
@@ -108,7 +111,8 @@ void TstDayLog::fileNames() {
 void TstDayLog::secondRecordAppended() {
     TestFolder folder;
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
     clock.Advance(60 * 1000);
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
@@ -153,7 +157,8 @@ void TstDayLog::recordValues() {
     QFETCH(QByteArray, line6);
     TestFolder folder;
     ManualClock clock(finish);
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(log.AppendCheckoutRecord(operatorName, "10", "23:50:00", received, "12").Written);
     const QList<QByteArray> lines = ReadAll(DayFile(folder, file)).split('\n');
     QCOMPARE(lines.size(), 10);  // nine lines, each ended
@@ -167,7 +172,8 @@ void TstDayLog::recordValues() {
 void TstDayLog::missingLogFolderIsCreated() {
     TestFolder folder(true, false);
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(!QFileInfo::exists(folder.Folder().LogFolder()));
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
     QCOMPARE(ReadAll(DayFile(folder, "2024-3-7.txt")), WorkedExample());
@@ -178,7 +184,8 @@ void TstDayLog::foldersAndFilesMadeAreOwnerOnly() {
     // the umask lets through; what exists keeps its mode.
     TestFolder folder(true, false);
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     const mode_t oldMask = ::umask(0);
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
     auto mode = [](const QString& path) {
@@ -198,13 +205,11 @@ void TstDayLog::recordStartsOnItsOwnLine_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     const QByteArray r = WorkedExample();
-    // A kill inside the write of this very record left its first bytes: replaced whole.
-    QTest::newRow("this record cut short after a record") << r + r.left(100) << r + r;
-    QTest::newRow("this record cut short, alone") << r.left(30) << r;
-    QTest::newRow("this record's first byte") << r + r.left(1) << r + r;
-    // Anything else stays, and the record starts on a new line below it.
+    // Whatever the file ends with stays, and the record starts on a new line below it
+    // (only a record's own remains, at the place its kept copy names, are ever replaced).
     QTest::newRow("a note without a line end") << r + "note" << r + "note\r\n" + r;
     QTest::newRow("a note with its line end") << r + "note\r\n" << r + "note\r\n" + r;
+    QTest::newRow("the first bytes of a record") << r + r.left(100) << r + r.left(100) + "\r\n" + r;
     QTest::newRow("the record's start inside a line") << r + "xx" + r.left(50) << r + "xx" + r.left(50) + "\r\n" + r;
     QByteArray other = r;
     other.replace(kColon + "50", kColon + "70");
@@ -216,7 +221,8 @@ void TstDayLog::recordStartsOnItsOwnLine() {
     QFETCH(QByteArray, after);
     TestFolder folder;
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QFile f(DayFile(folder, "2024-3-7.txt"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(before);
@@ -231,7 +237,8 @@ void TstDayLog::dayFileLockedElsewhere() {
     // the failed write's own bytes.
     TestFolder folder;
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     const QString path = DayFile(folder, "2024-3-7.txt");
     const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(other >= 0);
@@ -267,7 +274,8 @@ void TstDayLog::failedRecordIsKeptAndWrittenFirst() {
         QVERIFY(QFile::link("/dev/full", dayFile));
     }
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
 
     const AppendResult first = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
     QVERIFY(!first.Written);
@@ -307,7 +315,8 @@ void TstDayLog::failedRecordIsKeptAndWrittenFirst() {
 void TstDayLog::shortWriteLeavesNoFragment() {
     TestFolder folder;
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, folder.Path() + "/fallback.txt");
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
 
     // A file-size limit makes the kernel take only part of the next record, as a disk
@@ -330,46 +339,54 @@ void TstDayLog::shortWriteLeavesNoFragment() {
     QCOMPARE(ReadAll(DayFile(folder, "2024-3-7.txt")), WorkedExample() + WorkedExample());
 }
 
-void TstDayLog::shutdownWritesFallback() {
+void TstDayLog::shutdownLeavesRecordsInTheStateFile() {
     TestFolder folder;
-    const QString fallback = folder.Path() + "/未写入/deep/records.txt";
     QVERIFY(QDir().mkpath(DayFile(folder, "2024-3-7.txt")));
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, fallback);
-    QCOMPARE(log.FallbackPath(), fallback);
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QVERIFY(!log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
     QVERIFY(!log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30").Written);
 
     QCOMPARE(log.Shutdown(), 0);
-    QCOMPARE(log.PendingCount(), 0);
-    // Each record is headed by the day file it belongs to, since the fallback holds any day.
-    const QByteArray header = Gb("c8d5d6becec4bcfe") + kColon + "2024-3-7.txt\r\n";  // 日志文件：
-    QCOMPARE(ReadAll(fallback), header + WorkedExample() + header + WorkedExample());
-    QCOMPARE(QFileInfo(fallback).permissions() &
-                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
-             QFile::Permissions());
+    QCOMPARE(log.PendingCount(), 2);
+    QCOMPARE(log.RecordsInNoFile(), QStringList());
+    // Each under the day file it belongs to, whole, for the next start.
+    StateFile next(folder.Folder().StateFilePath());
+    QCOMPARE(next.Load(clock.Now()).Problems, QStringList());
+    QCOMPARE(next.UnwrittenCount(), 2);
+    for (const KeptAppend& kept : next.Unwritten()) {
+        QCOMPARE(kept.Target, QStringLiteral("日志/2024-3-7.txt"));
+        QCOMPARE(kept.Bytes, WorkedExample());
+    }
+    QVERIFY(!QFileInfo::exists(folder.Path() + "/fallback.txt"));
 }
 
 void TstDayLog::shutdownWithNothingKept() {
     TestFolder folder;
-    const QString fallback = folder.Path() + "/fallback.txt";
     ManualClock clock;
-    DayLog log(folder.Folder(), clock, fallback);
+    StateFile state(folder.Folder().StateFilePath());
+    DayLog log(folder.Folder(), clock, state);
     QCOMPARE(log.Shutdown(), 0);
-    QVERIFY(!QFileInfo::exists(fallback));
+    QVERIFY(!QFileInfo::exists(state.Path()));
 }
 
-void TstDayLog::shutdownWhenFallbackFailsToo() {
+void TstDayLog::shutdownWhenTheStateFileFailsToo() {
     TestFolder folder;
-    const QString fallback = folder.Path() + "/fallback.txt";
-    QVERIFY(QDir().mkpath(fallback));
-    QVERIFY(QDir().mkpath(DayFile(folder, "2024-3-7.txt")));
     ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30)));
-    DayLog log(folder.Folder(), clock, fallback);
-    log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
+    StateFile state(folder.Folder().StateFilePath());
+    QVERIFY(QDir().mkpath(state.Path()));  // a folder where the state file goes
+    QVERIFY(QDir().mkpath(DayFile(folder, "2024-3-7.txt")));
+    DayLog log(folder.Folder(), clock, state);
+    const AppendResult first = log.AppendCheckoutRecord("张三", "3", "14:05:12", "50", "30");
+    QVERIFY(!first.Written);
+    QVERIFY(!first.Kept);
+    QVERIFY(first.KeepError.contains(QStringLiteral("球桌状态文件")));
     log.AppendCheckoutRecord("张三", "4", "14:05:12", "50", "30");
     QCOMPARE(log.Shutdown(), 2);
     QCOMPARE(log.PendingCount(), 2);
+    QCOMPARE(log.RecordsInNoFile().size(), 2);
+    QVERIFY(log.RecordsInNoFile()[1].startsWith(QStringLiteral("2024-3-7.txt\r\n")));
 }
 
 QTEST_GUILESS_MAIN(TstDayLog)

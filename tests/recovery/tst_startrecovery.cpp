@@ -19,10 +19,7 @@ const QString kOtherBoot = QStringLiteral("9e8d7c6b-5a49-4838-a726-150413021100"
 // A hall on a state file, as the program runs it.
 struct StatefulHall : TestHall {
     StatefulHall() { Hook(); }
-    void Hook() {
-        Board.SetStateFile(&State);
-        Log.SetStateFile(&State);
-    }
+    void Hook() { Board.SetStateFile(&State); }
     QString DayFile(const QDate& day) const {
         return Dir.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(day);
     }
@@ -30,7 +27,6 @@ struct StatefulHall : TestHall {
         QFile f(DayFile(day));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    StateFile State{Dir.Folder().StateFilePath()};
 };
 
 // Answers Yes or No and notes what the day file held when the question came.
@@ -139,7 +135,13 @@ void TestStartRecovery::resumedTablesCountFromTheirOpening() {
     reread.Load(after.Clock.Now());
     QCOMPARE(reread.State().Tables.size(), 1);
     QCOMPARE(reread.State().Tables[0].Number, 5);
-    QCOMPARE(reread.State().Pending.size(), 0);
+    // The record's removal from the file rides on the next write: until then the file
+    // names it where it is in the day file, and it is never written twice.
+    const QByteArray day = after.DayBytes(after.Clock.Now().date());
+    QString error;
+    QVERIFY(reread.WriteKept(&error));
+    QCOMPARE(reread.UnwrittenCount(), 0);
+    QCOMPARE(after.DayBytes(after.Clock.Now().date()), day);
     // Carried over to this boot: a second restart on it counts exactly again.
     QCOMPARE(reread.State().Tables[0].BootId, after.Clock.BootId());
     QVERIFY(StartRecovery::SameBoot(reread.State().Tables[0], after.Clock));
@@ -176,7 +178,8 @@ void TestStartRecovery::noLeavesEveryTableIdle() {
     for (int n = 1; n <= TableBoard::kTables; ++n) QVERIFY(!after.Board.Table(n).IsInUse());
     StateFile reread(after.State.Path());
     reread.Load(after.Clock.Now());
-    QCOMPARE(reread.State(), HallState());
+    QCOMPARE(reread.State().Tables, QList<OpenTableEntry>());
+    QCOMPARE(reread.State().Kept, QList<KeptAppend>());
     QCOMPARE(after.DayBytes(after.Clock.Now().date()), Gbk::Encode(kept.RecordText));
 }
 
@@ -212,8 +215,8 @@ void TestStartRecovery::operatorCloseEndsTablesOtherEndsKeepThem() {
     StateFile reread(hall.State.Path());
     reread.Load(hall.Clock.Now());
     QCOMPARE(reread.State().Tables.size(), operatorClose ? 0 : 1);
-    QCOMPARE(reread.State().Pending.size(), 1);
-    QVERIFY(reread.State().Pending[0].Text.contains(QStringLiteral("桌    号：9")));
+    QCOMPARE(reread.State().Kept.size(), 1);
+    QVERIFY(Gbk::Decode(reread.State().Kept[0].Bytes).contains(QStringLiteral("桌    号：9")));
 }
 
 QTEST_MAIN(TestStartRecovery)

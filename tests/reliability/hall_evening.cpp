@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     auto* waker = new FakeWaker;
     TableBoard board(clock, waker);
     board.SetStateFile(&state);
-    DayLog log(folder, clock, QString());
-    log.SetStateFile(&state);
+    DayLog log(folder, clock, state);
     ScriptedPrompter prompts;
     prompts.yesNo.enqueue(true);
     StartRecovery(state, board, log, prompts, clock).Run();

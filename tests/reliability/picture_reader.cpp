@@ -11,6 +11,7 @@
 #include "DayLog.h"
 #include "LoginStatus.h"
 #include "MainWindow.h"
+#include "StateFile.h"
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     TableBoard board(clock, new FakeWaker);
     LoginStatus login;
     ScriptedPrompter prompts;
-    DayLog log(folder, clock, folder.Path() + QStringLiteral("/fallback.txt"));
+    StateFile state(folder.StateFilePath());
+    DayLog log(folder, clock, state);
     const Services services(folder, clock, settings, board, login, prompts, log);
     MainWindow window(services);
     window.MainWindowLoaded();

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         saved = settings.EnsureSettingsFile(KillRounds::kInitialPassword);
     } else if (std::strcmp(kind, "daylog") == 0) {
         ManualClock clock;  // 2024-3-7
-        DayLog log(folder, clock, folder.Path() + QStringLiteral("/fallback.txt"));
+        StateFile state(folder.StateFilePath());
+        DayLog log(folder, clock, state);
         using namespace KillRounds;
         saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
                     .Written;

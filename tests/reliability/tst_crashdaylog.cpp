@@ -81,14 +81,14 @@ void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
 }
 
 void TestCrashDayLog::twoProgramsAppendingAtOnce() {
-    // Two programs on the same hall folder append to the same day file: their records may
-    // interleave, but each stays whole, and every record either reported is there.
+    // Two programs append to the same day file (each with its state file): their records
+    // may interleave, but each stays whole, and every record either reported is there.
     TestFolder hall;
     const ManualClock clock;
     const QString dayFile =
         hall.Folder().LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
-    ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path()});
-    ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path()});
+    ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("张三"), QStringLiteral("a.txt")});
+    ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("李四"), QStringLiteral("b.txt")});
     QVERIFY(first.WaitForLine("ready") && second.WaitForLine("ready"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int reported = ChildProcess::LastRound(first.Kill()) + 1 + ChildProcess::LastRound(second.Kill()) + 1;
@@ -103,8 +103,9 @@ void TestCrashDayLog::twoProgramsAppendingAtOnce() {
         const QByteArray one = bytes.mid(at, next < 0 ? -1 : next - at);
         const QString text = Gbk::Decode(one);
         const int round = text.section(QStringLiteral("接收金额："), 1).section(QStringLiteral("\r\n"), 0, 0).toInt();
+        const QString name = text.section(QStringLiteral("收银员  ："), 1).section(QStringLiteral("\r\n"), 0, 0);
         using namespace KillRounds;
-        const QByteArray want = Gbk::Encode(DayLog::BuildRecord(kOperator, TableNumber(round), kOpenTime,
+        const QByteArray want = Gbk::Encode(DayLog::BuildRecord(name, TableNumber(round), kOpenTime,
                                                                  clock.Now().time().toString(QStringLiteral("hh:mm:ss")),
                                                                  Received(round), kDue));
         QVERIFY2(one == want, qPrintable(QStringLiteral("record %1 is not whole").arg(records + 1)));

@@ -162,8 +162,7 @@ void TestCrashState::killedEveningsLoseNothing() {
         StateFile state(folder.StateFilePath());
         TableBoard board(clock, new FakeWaker);
         board.SetStateFile(&state);
-        DayLog log(folder, clock, QString());
-        log.SetStateFile(&state);
+        DayLog log(folder, clock, state);
         ScriptedPrompter prompts;
         prompts.yesNo.enqueue(true);
         StartRecovery(state, board, log, prompts, clock).Run();

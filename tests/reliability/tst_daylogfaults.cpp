@@ -2,8 +2,8 @@
 // uncreatable or read-only (for root too), the day's file a folder, an immutable file or
 // a full device, the disk full (with and without room left in its last block), a file
 // size limit. No record is lost and none is half written: a record that cannot be written
-// is kept, reported with its text, and written in order once the fault is gone; at the
-// end what is still kept goes to the fallback file.
+// is kept in the state file, reported with its text, and written in order once the fault
+// is gone; at the end what is still kept stays in the state file for the next start.
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -24,6 +24,7 @@
 #include "FileSizeLimit.h"
 #include "ImmutableFlag.h"
 #include "SmallDisk.h"
+#include "StateFile.h"
 #include "TestFolder.h"
 
 #ifdef HAVE_QINVAR_CHECKOUT_UI
@@ -54,7 +55,8 @@ QByteArray Bytes(const QString& path) {
 struct Hall {
     TestFolder dir;
     ManualClock clock{QDateTime(QDate(2024, 3, 7), QTime(16, 47, 30))};
-    DayLog log{dir.Folder(), clock, dir.Path() + QStringLiteral("/fallback/kept.txt")};
+    StateFile state{dir.Folder().StateFilePath()};
+    DayLog log{dir.Folder(), clock, state};
 
     QString LogFolder() const { return dir.Folder().LogFolder(); }
     QString DayFile() const { return LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date()); }
@@ -80,7 +82,7 @@ private slots:
     void recordKeptUntilTheFaultIsGone();
     void dayFileIsANamedPipe();
     void keptRecordGoesToItsOwnDay();
-    void shutdownWritesKeptRecordsToFallback();
+    void shutdownLeavesKeptRecordsInTheStateFile();
     void appendOnlyDayFileKeepsTheFragment();
     void shutdownCountsRecordsWrittenNowhere();
     void checkoutReportsKeptRecord();
@@ -256,7 +258,7 @@ void TestDayLogFaults::appendOnlyDayFileKeepsTheFragment() {
                                         hall.Record(QStringLiteral("second")));
 }
 
-void TestDayLogFaults::shutdownWritesKeptRecordsToFallback() {
+void TestDayLogFaults::shutdownLeavesKeptRecordsInTheStateFile() {
     Hall hall;
     QVERIFY(QDir().mkpath(hall.DayFile()));
     const QByteArray one = hall.Record(QStringLiteral("1"));
@@ -264,11 +266,15 @@ void TestDayLogFaults::shutdownWritesKeptRecordsToFallback() {
     QVERIFY(!hall.Append(QStringLiteral("1")).Written);
     QVERIFY(!hall.Append(QStringLiteral("2")).Written);
     QCOMPARE(hall.log.Shutdown(), 0);
-    QCOMPARE(hall.log.PendingCount(), 0);
-    const QByteArray head = Gbk::Encode(QStringLiteral("日志文件：2024-3-7.txt\r\n"));
-    QCOMPARE(Bytes(hall.log.FallbackPath()), head + one + head + two);
-    QCOMPARE(QFile(hall.log.FallbackPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+    // The next start finds both, in order, and nothing else was written anywhere.
+    StateFile next(hall.state.Path());
+    QCOMPARE(next.Load(hall.clock.Now()).Problems, QStringList());
+    QCOMPARE(next.UnwrittenCount(), 2);
+    QCOMPARE(next.Unwritten()[0].Bytes, one);
+    QCOMPARE(next.Unwritten()[1].Bytes, two);
+    QCOMPARE(QFile(hall.state.Path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
              QFileDevice::Permissions());
+    QCOMPARE(QDir(hall.dir.Path()).entryList(QDir::Files), QStringList{QStringLiteral("球桌状态.txt")});
 }
 
 void TestDayLogFaults::shutdownCountsRecordsWrittenNowhere() {
@@ -277,10 +283,10 @@ void TestDayLogFaults::shutdownCountsRecordsWrittenNowhere() {
     QFile blocker(dir.Path() + QStringLiteral("/blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    // Neither the day file nor the fallback file can be written: both lie under a file.
-    DayLog log(dir.Folder(), clock, blocker.fileName() + QStringLiteral("/kept.txt"));
-    QVERIFY(QDir(dir.Folder().LogFolder()).removeRecursively());
-    QVERIFY(QFile::link(blocker.fileName(), dir.Folder().LogFolder()));
+    // Neither the day file nor the state file can be written: both lie under a file.
+    const ProgramFolder under(blocker.fileName());
+    StateFile state(under.StateFilePath());
+    DayLog log(under, clock, state);
     const AppendResult r = log.AppendCheckoutRecord(QStringLiteral("管理员"), QStringLiteral("10"),
                                                     QStringLiteral("23:50:00"), QString(), QStringLiteral("0"));
     QVERIFY(!r.Written);
@@ -312,7 +318,7 @@ void TestDayLogFaults::checkoutReportsKeptRecord() {
     const QString message = hall.Prompts.Messages().first();
     QVERIFY2(message.contains(QStringLiteral("接收金额：50")) && message.contains(QStringLiteral("应付金额：30")),
              "the operator sees the record that was not written");
-    QVERIFY(message.contains(QDir::toNativeSeparators(hall.Log.FallbackPath())));
+    QVERIFY(message.contains(QStringLiteral("程序已把它保存在球桌状态文件中")));
     QCOMPARE(hall.Log.PendingCount(), 1);
 
     // Mended: the next checkout writes the kept record first.

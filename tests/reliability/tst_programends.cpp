@@ -80,7 +80,10 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
         state.Load(clock.Now());
         QVERIFY(state.AddTable({3, QStringLiteral("14:05:12"), wall - 600000, clock.BootId(), boot - 600000}));
         QVERIFY(state.AddTable({8, QStringLiteral("14:10:00"), wall - 300000, clock.BootId(), boot - 300000}));
-        QVERIFY(state.AddRecord({0, clock.Now().date(), record}));
+        StateFile::Change change;
+        change.Appends << KeptAppend{"record", 0, QStringLiteral("日志/") + DayLog::FileNameFor(clock.Now().date()),
+                                     KeptAppend::kNotYet, Gbk::Encode(record)};
+        QVERIFY(state.Keep(change));
     }
     const HallState kept = [&] {
         StateFile s(folder.StateFilePath());
@@ -150,7 +153,10 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     const StateFile::Loaded loaded = after.Load(clock.Now());
     QCOMPARE(loaded.Problems, QStringList());
     QCOMPARE(after.State().Tables, kept.Tables);
-    QCOMPARE(after.State().Pending.size(), 0);
+    // The file may still name the record, at the place it is in its day file: never
+    // written twice.
+    QString error;
+    QVERIFY2(after.WriteKept(&error), qPrintable(error));
     QCOMPARE(Bytes(dayFile), Gbk::Encode(record));
     // The lock went with the program.
     HallLock next(folder.LockFilePath());

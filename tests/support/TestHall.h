@@ -14,6 +14,7 @@
 #include "ScriptedPrompter.h"
 #include "Services.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
 #include "TableBoard.h"
 #include "TestFolder.h"
 #include "Waker.h"
@@ -48,6 +49,8 @@ struct TestHall {
     SettingsFile Settings{Dir.Folder()};
     LoginStatus Login;
     ScriptedPrompter Prompts;
-    DayLog Log{Dir.Folder(), Clock, Dir.Path() + QStringLiteral("/fallback/未写入日志的结账记录.txt")};
+    // Keeps the records not yet in their day file, as in the program.
+    StateFile State{Dir.Folder().StateFilePath()};
+    DayLog Log{Dir.Folder(), Clock, State};
     Services Shared{Dir.Folder(), Clock, Settings, Board, Login, Prompts, Log};
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The journal lines of the hall's own events that move no money: the program's start and
+// end, logins, openings and the answer to the resume question. One place for their kinds
+// and detail names (the money events are built in BooksEvents).
+
+#include <QDateTime>
+#include <QString>
+
+#include "Books.h"
+
+namespace JournalEvents {
+
+JournalEvent ProgramStart(const QString& version);
+// how: why the program ended (the operator closed it, or a signal of the desktop).
+JournalEvent ProgramEnd(int tablesInUse, const QString& how);
+// One per table in use when the program ended. kept: it stays in the state file, for the
+// resume question of the next start; otherwise it ended without a checkout.
+JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price, bool kept);
+JournalEvent Login(bool administrator, const QString& name);
+JournalEvent Logout(const QString& name);
+JournalEvent TableOpened(int table, const QDateTime& opened);
+// The resume question's answer, one line per table.
+JournalEvent Resumed(int table, const QDateTime& opened, qint64 minutes);
+JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes);
+
+// How the program ended, as ProgramEnd records it.
+inline const QString kClosedByOperator = QStringLiteral("关闭窗口");
+inline const QString kEndedBySignal = QStringLiteral("系统结束");
+
+// "yyyy-MM-dd hh:mm:ss", the form every date and time in 详情 takes.
+QString DateTimeText(const QDateTime& when);
+
+}  // namespace JournalEvents
