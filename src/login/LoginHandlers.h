@@ -2,6 +2,8 @@
 // The two login buttons of the main window: log in by password (the settings file read
 // afresh on every attempt), log out after a question, and refuse a second login.
 
+#include <QString>
+
 class LoginStatus;
 class Prompter;
 class SettingsFile;
@@ -12,6 +14,10 @@ public:
 
     void CashierButtonClicked();        // Command1
     void AdministratorButtonClicked();  // Command2
+
+    // Whether typed is the administrator's password as the settings file holds it now
+    // (also asked where a close needs the administrator's consent).
+    static bool IsAdministratorPassword(const SettingsFile& settings, const QString& typed);
 
 private:
     LoginStatus& status_;
