@@ -90,8 +90,11 @@ void TestShiftCloseDialog::BlindCountThenExpectedAndPasswordAboveLimit() {
     TestHall::Click(&dialog, "Command2");
     QVERIFY(dialog.Saved());
     QCOMPARE(Closes(books_->Path()), 1);
-    dialog.findChild<QPushButton*>("Command2")->click();  // disabled: no second close
-    QMetaObject::invokeMethod(&dialog, "saveClicked", Qt::DirectConnection);
+    // Even with the password at hand, a second click or call saves no second close.
+    hall_->Prompts.passwords.enqueue(QStringLiteral("8888"));
+    hall_->Prompts.passwords.enqueue(QStringLiteral("8888"));
+    dialog.findChild<QPushButton*>("Command2")->click();
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "saveClicked", Qt::DirectConnection));
     QCOMPARE(Closes(books_->Path()), 1);
 
     ShiftState after;
