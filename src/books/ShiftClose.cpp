@@ -156,11 +156,38 @@ JournalEvent DayCloseEvent(const QString& administrator, const QDate& day, qint6
 
 bool ReadDay(const QString& journalPath, const QDate& day, int dayStartMinutes, BooksTally* out,
              QString* error) {
+    return ReadDays(journalPath, day, day, dayStartMinutes, out, nullptr, error);
+}
+
+bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, int dayStartMinutes,
+              BooksTally* out, QList<ShiftTakings>* shifts, QString* error) {
     *out = BooksTally(dayStartMinutes);
-    return Stream(
+    ShiftTakings current;
+    auto flush = [&] {
+        if (shifts && (current.Checkouts || current.VoidsFen || current.CloseSeq)) {
+            shifts->append(current);
+        }
+        current = ShiftTakings();
+    };
+    const bool read = Stream(
         journalPath,
         [&](const JournalLine& l) {
-            if (BusinessDay::OfLine(l, dayStartMinutes) == day) out->Visit(l);
+            const QDate day = BusinessDay::OfLine(l, dayStartMinutes);
+            if (day < from || day > to) return;
+            out->Visit(l);
+            if (l.Kind == JournalKinds::kCheckout) {
+                current.TakingsFen += l.AmountFen;
+                ++current.Checkouts;
+            } else if (l.Kind == JournalKinds::kVoid) {
+                current.VoidsFen += l.AmountFen;
+            } else if (l.Kind == ClosingKinds::kShiftClose) {
+                current.CloseSeq = l.Seq;
+                current.Operator = l.Operator;
+                current.Closed = l.When;
+                flush();
+            }
         },
         error);
+    flush();
+    return read;
 }

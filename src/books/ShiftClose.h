@@ -97,3 +97,17 @@ JournalEvent DayCloseEvent(const QString& administrator, const QDate& day, qint6
 // The figures of one business day: every line whose stored business date is `day`.
 bool ReadDay(const QString& journalPath, const QDate& day, int dayStartMinutes, BooksTally* out,
              QString* error = nullptr);
+
+// One shift's takings in a range of days: the lines between two shift closes.
+struct ShiftTakings {
+    qint64 CloseSeq = 0;  // 0: the shift still open
+    QString Operator;     // who closed it
+    QDateTime Closed;
+    qint64 TakingsFen = 0;
+    qint64 VoidsFen = 0;
+    int Checkouts = 0;
+};
+
+// The figures of the business days from..to (stored dates), and the takings shift by shift.
+bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, int dayStartMinutes,
+              BooksTally* out, QList<ShiftTakings>* shifts, QString* error = nullptr);

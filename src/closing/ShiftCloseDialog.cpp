@@ -8,8 +8,8 @@
 
 #include "AppIcon.h"
 #include "Books.h"
-#include "ClosingSlips.h"
 #include "Clock.h"
+#include "ClosingSlips.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "Money.h"
@@ -98,8 +98,8 @@ ShiftCloseDialog::ShiftCloseDialog(const Services& services, QWidget* parent)
     compare_ = new QTableWidget(0, 4, this);
     compare_->setObjectName(QStringLiteral("Grid1"));
     compare_->setAccessibleName(QStringLiteral("应有与实点"));
-    compare_->setHorizontalHeaderLabels(
-        {QStringLiteral("方式"), QStringLiteral("应有"), QStringLiteral("实点"), QStringLiteral("差额")});
+    compare_->setHorizontalHeaderLabels({QStringLiteral("方式"), QStringLiteral("应有"),
+                                         QStringLiteral("实点"), QStringLiteral("差额")});
     compare_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     compare_->verticalHeader()->hide();
     compare_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -187,9 +187,9 @@ void ShiftCloseDialog::nextClicked() {
                        ? QStringLiteral("长款 ") + ClosingSlips::Yuan(l.DifferenceFen)
                        : QStringLiteral("短款 ") + ClosingSlips::Yuan(-l.DifferenceFen);
         }
-        const QStringList cells = {l.Method, ClosingSlips::Yuan(l.ExpectedFen),
-                                   l.Counted ? ClosingSlips::Yuan(l.CountedFen) : QStringLiteral("—"),
-                                   diff};
+        const QStringList cells = {
+            l.Method, ClosingSlips::Yuan(l.ExpectedFen),
+            l.Counted ? ClosingSlips::Yuan(l.CountedFen) : QStringLiteral("—"), diff};
         for (int col = 0; col < cells.size(); ++col) {
             compare_->setItem(r, col, new QTableWidgetItem(cells[col]));
         }
@@ -231,8 +231,8 @@ void ShiftCloseDialog::saveClicked() {
 }
 
 void ShiftCloseDialog::slipClicked() {
-    const Slip slip = ClosingSlips::ShiftSlip(state_, lines_, count_, operatorName(),
-                                              services_.Time->Now());
+    const Slip slip =
+        ClosingSlips::ShiftSlip(state_, lines_, count_, operatorName(), services_.Time->Now());
     SlipDialog dialog(slip, QStringLiteral("交班单"), *services_.Prompts, this);
     dialog.exec();
 }

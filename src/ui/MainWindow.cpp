@@ -30,6 +30,7 @@
 #include "Centring.h"
 #include "Clock.h"
 #include "CashierPasswordDialog.h"
+#include "ClosingButtons.h"
 #include "CheckoutDialog.h"
 #include "FirstStart.h"
 #include "RegularFile.h"
@@ -186,6 +187,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     command_[4]->hide();
     command_[5]->hide();
+    // The shift and day close and the reports, right of the documented row.
+    closing_ = new ClosingButtons(services_, this);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));

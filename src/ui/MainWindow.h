@@ -19,6 +19,7 @@ class QPushButton;
 class QStatusBar;
 class QGroupBox;
 class CheckoutDialog;
+class ClosingButtons;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     QDialog* AboutWindow() const { return about_; }
     QDialog* AdminSettingsWindow() const { return adminSettings_; }
     QDialog* CashierSettingsWindow() const { return cashierSettings_; }
+    ClosingButtons* Closing() const { return closing_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,7 +75,8 @@ private:
     Services services_;
     LoginHandlers handlers_;
     TableClick click_;
-    QPushButton* command_[6] = {};  // Command1..Command5 at 1..5
+    QPushButton* command_[6] = {};
+    ClosingButtons* closing_ = nullptr;  // Command1..Command5 at 1..5
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
