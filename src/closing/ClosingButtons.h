@@ -4,6 +4,7 @@
 // each with its key (Alt+J, Alt+V, Alt+R, Alt+B). At every login the float is confirmed
 // when a close left it open, and business days without a day close are named.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
@@ -27,7 +28,7 @@ public:
     void ReportClicked();      // Command10
 
     // The window open at the moment, if any.
-    QDialog* OpenWindow() const { return open_; }
+    QDialog* OpenWindow() const { return open_ && open_->isVisible() ? open_.data() : nullptr; }
     // The last day close's slip while it is open.
     QDialog* DaySlipWindow() const { return daySlip_; }
 
