@@ -135,6 +135,10 @@ void TestClosingButtons::EveningWithHandOverAndDayClose() {
     buttons_->DayCloseClicked();
     close = qobject_cast<ShiftCloseDialog*>(buttons_->OpenWindow());
     QVERIFY(close);
+    QVERIFY(!buttons_->DaySlipWindow());  // no day close before the shift's is saved
+    ShiftState before;
+    QVERIFY(before.Read(books_->Path()));
+    QVERIFY(!before.DayClosed(QDate(2026, 12, 24)));
     TestHall::Type(close, "Text1", "120");
     TestHall::Click(close, "Command1");
     QCOMPARE(close->findChild<QTableWidget*>("Grid1")->item(0, 1)->text(),
