@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest: first the whole
-# suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), then a
-# short run of each fuzz target over its corpus (build-fuzz, clang), and last the suite of
+# suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), then each
+# fuzz target over its corpus and a bounded exploration from a fixed seed (build-fuzz,
+# clang), and last the suite of
 # the normal build, whose CTest summary ends the output. Any failure in any of the three
 # makes the script fail. The long fuzz is separate: fuzz/run-long.sh.
 set -euo pipefail
@@ -18,7 +19,7 @@ if ! (qinvar_build "$QINVAR_ROOT/build-asan" -DQINVAR_SANITIZE=ON &&
   failed+=("sanitizer build (build-asan)")
 fi
 
-# Fuzz targets: the committed corpus, then a bounded run each.
+# Fuzz targets: the committed corpus, then a fixed number of runs from a fixed seed each.
 if qinvar_have_fuzzer; then
   if ! (qinvar_build_fuzz "$QINVAR_ROOT/build-fuzz" &&
         cd "$QINVAR_ROOT/build-fuzz" && ctest -L fuzz --output-on-failure -j "$jobs"); then

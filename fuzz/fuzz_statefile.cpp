@@ -1,6 +1,7 @@
 // State file reader on arbitrary bytes. Properties: nothing crashes or hangs; what is read
 // is a state the program could have written (tables 1..10 each at most once, records
-// whole), and written again it reads back the same with nothing reported.
+// whole in a day file, each number once), and written again it reads back the same with
+// nothing reported: no record lost or doubled by a start's rewrite.
 
 #include <QSet>
 #include <cstdint>
@@ -19,13 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         numbers.insert(t.Number);
         FUZZ_CHECK(t.OpenTime.size() == 8, "opening time hh:mm:ss");
     }
-    for (const PendingRecord& r : state.Pending) {
-        FUZZ_CHECK(r.Day.isValid(), "record's day");
-        FUZZ_CHECK(r.Text.endsWith(QStringLiteral("\r\n\r\n")), "whole record");
+    QSet<qint64> seqs;
+    for (const KeptAppend& a : state.Kept) {
+        FUZZ_CHECK(a.Target.startsWith(QStringLiteral("日志/")) && a.Target.endsWith(QStringLiteral(".txt")), "a day file");
+        FUZZ_CHECK(!a.Target.contains(QStringLiteral("..")), "no way out of the day folder");
+        FUZZ_CHECK(a.Bytes.endsWith("\r\n\r\n"), "whole record");
+        FUZZ_CHECK(a.Offset >= KeptAppend::kSomewhere, "an offset the program writes");
+        FUZZ_CHECK(!seqs.contains(a.Seq), "each number once");
+        seqs.insert(a.Seq);
     }
     QStringList again;
     FUZZ_CHECK(StateFile::Parse(StateFile::Format(state), &again) == state, "written state reads back");
     FUZZ_CHECK(again.isEmpty(), "written state reads back without a problem");
-    if (problems.isEmpty()) FUZZ_CHECK(StateFile::Format(state) == bytes, "a whole file is the program's own");
+    // A file of the older version is read whole, and written in the current one.
+    if (problems.isEmpty() && bytes.startsWith("QinvarState 2 "))
+        FUZZ_CHECK(StateFile::Format(state) == bytes, "a whole file is the program's own");
     return 0;
 }

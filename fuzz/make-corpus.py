@@ -128,3 +128,30 @@ for name, data in [
     ("junk", b"\x00\xff\xfe junk\n\n\t\t\ttable\n"),
 ]:
     put("fuzz_statefile", name, data)
+
+
+# The current version: a creation time, appends with their target and its length before
+# the append, notes of other modules. The files above are the older version, still read.
+def state2(created, tables, appends, notes):
+    out = b"QinvarState 2 %d\n" % created
+    for n, time, wall, boot, boot_ms in tables:
+        out += b"table\t%d\t%s\t%d\t%s\t%d\n" % (n, time.encode(), wall, boot.encode(), boot_ms)
+    for seq, target, offset, data in appends:
+        out += b"record\t%d\t%s\t%d\t%s\n" % (seq, target.encode("utf-8"), offset, base64.b64encode(data))
+    for name, value in notes:
+        out += b"note\t%s\t%s\n" % (name, base64.b64encode(value))
+    lines = out.count(b"\n")
+    return out + b"end\t%d\t%s\n" % (lines, hashlib.sha256(out).hexdigest().encode())
+
+
+whole2 = state2(1709700000000,
+                [(3, "14:05:12", 1709791512000, BOOT, 5000123), (10, "23:59:59", 1709827199000, BOOT, -42)],
+                [(0, "日志/2024-3-7.txt", 0, RECORD.encode("gbk")), (7, "日志/2024-12-25.txt", -1, RECORD.encode("gbk"))],
+                [(b"books", b"seq=12")])
+for name, data in [
+    ("v2-whole", whole2),
+    ("v2-nothing-in-use", state2(1709700000000, [], [], [])),
+    ("v2-cut-short", whole2[: len(whole2) // 2]),
+    ("v2-changed-by-hand", whole2.replace(b"14:05:12", b"14:05:13", 1)),
+]:
+    put("fuzz_statefile", name, data)

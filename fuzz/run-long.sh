@@ -2,7 +2,9 @@
 # The long fuzz: every target for the given number of minutes (default 10), all in
 # parallel, in the clang build folder build-fuzz (or $QINVAR_FUZZ_BUILD). Finds are written to
 # fuzz/out/<target>/ (not committed); a crash leaves its input in fuzz/out/ and makes
-# the script fail. Usage: fuzz/run-long.sh [minutes]
+# the script fail. Each run has a new random seed, printed at the end: these runs look
+# where the fixed exploration of the test run does not (fuzz/README.md says how a find
+# joins the corpus). Usage: fuzz/run-long.sh [minutes]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 MINUTES=${1:-10}
@@ -26,7 +28,9 @@ done
 status=0
 for i in "${!TARGETS[@]}"; do
   if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$ROOT/fuzz/out/${TARGETS[$i]}.log" | grep -o '[0-9]*$' || echo "?")
-  echo "${TARGETS[$i]}: $result, $runs executions (log: fuzz/out/${TARGETS[$i]}.log)"
+  log="$ROOT/fuzz/out/${TARGETS[$i]}.log"
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  seed=$(grep -o 'Seed: [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$' || echo "?")
+  echo "${TARGETS[$i]}: $result, seed $seed, $runs executions (log: fuzz/out/${TARGETS[$i]}.log)"
 done
 exit $status

@@ -3,18 +3,23 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "AccountsDialog.h"
+#include "BackgroundCheck.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
 #include "PasswordFrame.h"
 #include "PriceEditor.h"
 #include "RosterEditor.h"
 #include "SettingsFile.h"
+#include "SingleInstance.h"
+#include "VoidDialog.h"
 #include "WindowTable.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("管理员设置");
-constexpr double kClientW = 6480, kClientH = 5160;
+// The documented frames end at 5055; the books' row of buttons goes below them.
+constexpr double kClientW = 6480, kClientH = 5775;
 constexpr double kGridFontPoints = 10.5;
 
 using K = ControlKind;
@@ -70,6 +75,10 @@ const ControlSpec kForm4[] = {
     {"Text8(8)", K::CentredEdit, QString(), 1200, 3480, 975, 375, "Frame3"},
     {"Text8(9)", K::CentredEdit, QString(), 1200, 3840, 975, 375, "Frame3"},
     {"Command4", K::Button, QStringLiteral("保存"), 240, 4320, 1935, 495, "Frame3"},
+
+    {"CommandJournal", K::Button, QStringLiteral("检查账本"), 120, 5160, 1455, 495, nullptr},
+    {"Command10", K::Button, QStringLiteral("作废结账"), 1680, 5160, 1935, 495, nullptr},
+    {"Command11", K::Button, QStringLiteral("挂账查询"), 3720, 5160, 1935, 495, nullptr},
 };
 
 }  // namespace
@@ -89,6 +98,16 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
     auto* command2 = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
     connect(command1, &QPushButton::clicked, this, &AdminSettingsDialog::VerifyAdminPassword);
     connect(command2, &QPushButton::clicked, this, &AdminSettingsDialog::ChangeAdminPassword);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command10"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowVoids);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowAccounts);
+    // The whole journal is checked on a thread of its own; the main window tells the result.
+    auto* checkJournal = qobject_cast<QPushButton*>(controls.value(QStringLiteral("CommandJournal")));
+    checkJournal->setEnabled(services_.JournalCheck != nullptr);
+    connect(checkJournal, &QPushButton::clicked, this, [this] {
+        if (services_.JournalCheck) services_.JournalCheck->Start(true);
+    });
 
     roster_ = std::make_unique<RosterEditor>(controls, *services_.Settings, *services_.Prompts);
     prices_ = std::make_unique<PriceEditor>(controls, *services_.Settings, *services_.Prompts);
@@ -134,6 +153,14 @@ void AdminSettingsDialog::ChangeAdminPassword() {
             return result.Ok() ? Write::Written : Write::Failed;
         },
         *services_.Prompts);
+}
+
+void AdminSettingsDialog::ShowVoids() {
+    ShowSingle(voids_, [this] { return new VoidDialog(services_, this); });
+}
+
+void AdminSettingsDialog::ShowAccounts() {
+    ShowSingle(accounts_, [this] { return new AccountsDialog(services_, this); });
 }
 
 void AdminSettingsDialog::keyPressEvent(QKeyEvent* event) {

@@ -4,12 +4,15 @@
 // nothing in the running program; it closes at the administrator's logout.
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 #include "Services.h"
 
+class AccountsDialog;
 class PriceEditor;
 class RosterEditor;
+class VoidDialog;
 
 class AdminSettingsDialog : public QDialog {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
 
     void VerifyAdminPassword();  // Command1
     void ChangeAdminPassword();  // Command2
+    void ShowVoids();            // Command10: the void list (Form7)
+    void ShowAccounts();         // Command11: the accounts owing (Form8)
 
 protected:
     // Escape must not close the window: only its close box does.
@@ -29,4 +34,6 @@ private:
     Services services_;
     std::unique_ptr<RosterEditor> roster_;
     std::unique_ptr<PriceEditor> prices_;
+    QPointer<VoidDialog> voids_;
+    QPointer<AccountsDialog> accounts_;
 };

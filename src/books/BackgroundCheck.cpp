@@ -14,7 +14,8 @@ BackgroundCheck::~BackgroundCheck() {
     delete thread_;
 }
 
-bool BackgroundCheck::Start() {
+bool BackgroundCheck::Start(bool requested) {
+    requested_ = requested_ || requested;
     if (thread_) return false;
     stop_ = false;
     const QString path = books_.Path();
@@ -37,5 +38,7 @@ void BackgroundCheck::done() {
     books_.TakeWholeCheck(result_, untold_, now_());
     QStringList faults;
     for (const JournalFault& f : result_.Faults) faults << f.What;
-    emit Finished(faults, result_.Read || result_.Stopped ? QString() : result_.Error);
+    const bool requested = requested_;
+    requested_ = false;
+    emit Finished(faults, result_.Read || result_.Stopped ? QString() : result_.Error, requested);
 }

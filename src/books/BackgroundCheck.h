@@ -23,14 +23,15 @@ public:
     // Stops a check under way and waits for its thread.
     ~BackgroundCheck() override;
 
-    // False when a check is under way already.
-    bool Start();
+    // requested: the administrator asked (Finished says so; a check under way is then
+    // marked as asked for). False when a check was under way already.
+    bool Start(bool requested = false);
     bool Running() const { return thread_ != nullptr; }
 
 signals:
     // The check is done and its faults are recorded: the faults found (empty: whole), or
     // why the journal could not be read.
-    void Finished(const QStringList& faults, const QString& error);
+    void Finished(const QStringList& faults, const QString& error, bool requested);
 
 private:
     void done();
@@ -39,6 +40,7 @@ private:
     std::function<QDateTime()> now_;
     QThread* thread_ = nullptr;
     std::atomic_bool stop_{false};
+    bool requested_ = false;
     JournalCheckResult result_;
     QList<QPair<qint64, QString>> untold_;
 };

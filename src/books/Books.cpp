@@ -28,7 +28,8 @@ bool Books::EnsureFile(QString* error) {
 }
 
 Books::Started Books::Open(const QDateTime& now) {
-    const JournalMark mark = state_ ? JournalMark::FromText(state_->Note(StateNote())) : JournalMark{};
+    const JournalMark mark =
+        state_ ? JournalMark::FromText(state_->Note(StateNote())) : JournalMark{};
     // The lines the last run kept go in first, each once, in their order.
     QString why;
     if (state_ && anyPendingInState()) state_->WriteKept(&why);
@@ -229,7 +230,8 @@ bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* er
         // append and no state-file write.
         if (!MovesMoney(event) && !anyPendingInState()) {
             qint64 at = -1;
-            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) != JournalFile::Outcome::Failed) {
+            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) !=
+                JournalFile::Outcome::Failed) {
                 noteWritten(line, at);
                 lastInJournal_ = true;
                 if (error) error->clear();

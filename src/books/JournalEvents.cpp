@@ -45,7 +45,8 @@ JournalEvent ProgramEnd(int tablesInUse, const QString& how) {
     return e;
 }
 
-JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price, bool kept) {
+JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price,
+                        bool kept) {
     JournalEvent e = TableTime(JournalKinds::kEndedInUse, table, opened, minutes);
     e.Details.append({kPrice, price});
     e.Details.append({kKept, kept ? QStringLiteral("是") : QStringLiteral("否")});

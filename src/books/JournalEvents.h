@@ -15,7 +15,8 @@ JournalEvent ProgramStart(const QString& version);
 JournalEvent ProgramEnd(int tablesInUse, const QString& how);
 // One per table in use when the program ended. kept: it stays in the state file, for the
 // resume question of the next start; otherwise it ended without a checkout.
-JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price, bool kept);
+JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price,
+                        bool kept);
 JournalEvent Login(bool administrator, const QString& name);
 JournalEvent Logout(const QString& name);
 JournalEvent TableOpened(int table, const QDateTime& opened);

@@ -3,6 +3,8 @@
 
 #include "CheckoutDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +21,10 @@
 #include "Clock.h"
 #include "DayLog.h"
 #include "Fonts.h"
+#include "HallState.h"
 #include "LoginStatus.h"
-#include "Prompter.h"
 #include "PaymentEvents.h"
+#include "Prompter.h"
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
@@ -34,10 +37,18 @@ const QString kLogFailedTitle = QStringLiteral("日志写入失败");
 const QString kJournalFailedTitle = QStringLiteral("账本写入失败");
 
 constexpr double kClientWidth = 3150;
-constexpr double kClientHeight = 4245;
+// The documented dialog is 4245 twips high; the payment's frames below it make it grow.
+constexpr double kClientHeight = 8775;
 
-// Labels size themselves to their text; the sizes are those of their design texts.
-const std::array<ControlSpec, 23> kControls{{
+// The payment's rows: a label at the left, its control from 1200; 375 twips apart.
+constexpr double Row(int k) { return 240 + k * 375; }
+constexpr double RowLabel(int k) { return Row(k) + 60; }
+
+// Labels size themselves to their text; the sizes are those of their design texts. The
+// documented controls come first, so that the focus runs Text1, Command1, Command2 and
+// then on into the payment.
+// clang-format off
+const std::array<ControlSpec, 47> kControls{{
     {"Frame1", ControlKind::Frame, QStringLiteral("相关信息"), 120, 120, 2895, 1455, nullptr},
     {"Label1", ControlKind::AutoLabel, QStringLiteral("桌    号："), 240, 240, 900, 180, "Frame1"},
     {"Label2", ControlKind::AutoLabel, QString(), 1320, 240, 180, 180, "Frame1"},
@@ -61,7 +72,58 @@ const std::array<ControlSpec, 23> kControls{{
     {"Label18", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 1320, 180, 180, "Frame2"},
     {"Command1", ControlKind::Button, QStringLiteral("完 成"), 240, 3600, 1095, 495, nullptr},
     {"Command2", ControlKind::Button, QStringLiteral("取 消"), 1800, 3600, 1095, 495, nullptr},
+    {"Frame3", ControlKind::Frame, QStringLiteral("支付方式"), 120, 4200, 2895, 2925, nullptr},
+    {"Label19", ControlKind::AutoLabel, QStringLiteral("方    式："), 240, RowLabel(0), 900, 180, "Frame3"},
+    {"Combo1", ControlKind::ComboBox, QString(), 1200, Row(0), 1575, 315, "Frame3"},
+    {"Label20", ControlKind::AutoLabel, QStringLiteral("平    台："), 240, RowLabel(1), 900, 180, "Frame3"},
+    {"Combo2", ControlKind::ComboBox, QString(), 1200, Row(1), 1575, 315, "Frame3"},
+    {"Label21", ControlKind::AutoLabel, QStringLiteral("券    号："), 240, RowLabel(2), 900, 180, "Frame3"},
+    {"Text2", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame3"},
+    {"Label22", ControlKind::AutoLabel, QStringLiteral("挂 账 人："), 240, RowLabel(3), 900, 180, "Frame3"},
+    {"Text3", ControlKind::LineEdit, QString(), 1200, Row(3), 1575, 315, "Frame3"},
+    {"Check1", ControlKind::CheckBox, QStringLiteral("分两种方式付款"), 240, Row(4), 2535, 315, "Frame3"},
+    {"Label23", ControlKind::AutoLabel, QStringLiteral("第二方式："), 240, RowLabel(5), 900, 180, "Frame3"},
+    {"Combo3", ControlKind::ComboBox, QString(), 1200, Row(5), 1575, 315, "Frame3"},
+    {"Label24", ControlKind::AutoLabel, QStringLiteral("第二金额："), 240, RowLabel(6), 900, 180, "Frame3"},
+    {"Text4", ControlKind::LineEdit, QString(), 1200, Row(6), 855, 315, "Frame3"},
+    {"Label25", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(6), 180, 180, "Frame3"},
+    {"Frame4", ControlKind::Frame, QStringLiteral("减免"), 120, 7230, 2895, 1425, nullptr},
+    {"Label26", ControlKind::AutoLabel, QStringLiteral("抹    零："), 240, RowLabel(0), 900, 180, "Frame4"},
+    {"Text5", ControlKind::LineEdit, QString(), 1200, Row(0), 855, 315, "Frame4"},
+    {"Label27", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(0), 180, 180, "Frame4"},
+    {"Label28", ControlKind::AutoLabel, QStringLiteral("优    惠："), 240, RowLabel(1), 900, 180, "Frame4"},
+    {"Text6", ControlKind::LineEdit, QString(), 1200, Row(1), 855, 315, "Frame4"},
+    {"Label29", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(1), 180, 180, "Frame4"},
+    {"Label30", ControlKind::AutoLabel, QStringLiteral("优惠原因："), 240, RowLabel(2), 900, 180, "Frame4"},
+    {"Text7", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame4"},
 }};
+// clang-format on
+
+// Each field of the payment and the label that names it (for the buddy and for
+// assistive technology).
+constexpr std::array<std::pair<const char*, const char*>, 9> kNamedFields{{
+    {"Label19", "Combo1"},
+    {"Label20", "Combo2"},
+    {"Label21", "Text2"},
+    {"Label22", "Text3"},
+    {"Label23", "Combo3"},
+    {"Label24", "Text4"},
+    {"Label26", "Text5"},
+    {"Label28", "Text6"},
+    {"Label30", "Text7"},
+}};
+
+// A label's text as a name: "挂 账 人：" names 挂账人.
+QString NameOf(const QString& labelText) {
+    QString name = labelText;
+    name.remove(u' ');
+    name.remove(u'：');
+    return name;
+}
+
+void FillMethods(QComboBox* box) {
+    for (PayMethod method : AllMethods()) box->addItem(MethodText(method), int(method));
+}
 
 void MakeRedBold(QLabel* label) {
     label->setFont(SongTi(15.75, true));
@@ -102,6 +164,42 @@ CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
     received_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text1")));
     finish_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
     cancel_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
+
+    methods_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo1")));
+    platforms_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo2")));
+    voucherCode_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text2")));
+    accountName_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text3")));
+    split_ = qobject_cast<QCheckBox*>(controls.value(QStringLiteral("Check1")));
+    secondMethods_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo3")));
+    secondAmount_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text4")));
+    roundOff_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text5")));
+    discount_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text6")));
+    discountReason_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text7")));
+    FillMethods(methods_);
+    FillMethods(secondMethods_);
+    for (VoucherPlatform platform : AllPlatforms())
+        platforms_->addItem(PlatformText(platform), int(platform));
+    for (const auto& [labelName, fieldName] : kNamedFields) {
+        auto* named = label(labelName);
+        QWidget* field = controls.value(QLatin1String(fieldName));
+        named->setBuddy(field);
+        field->setAccessibleName(NameOf(named->text()));
+    }
+    // Names and codes are single lines of the journal; keep them to a sensible length.
+    for (QLineEdit* text : {voucherCode_, accountName_, discountReason_}) text->setMaxLength(40);
+    // Enter in the first amount finishes; in the second amount too. In the other fields
+    // it moves on, so that a scanner that ends a voucher code with Enter cannot finish
+    // a checkout half filled.
+    for (QLineEdit* text : {voucherCode_, accountName_, roundOff_, discount_, discountReason_})
+        connect(text, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    connect(secondAmount_, &QLineEdit::returnPressed, this, &CheckoutDialog::FinishCheckout);
+    for (QComboBox* box : {methods_, platforms_, secondMethods_})
+        connect(box, &QComboBox::currentIndexChanged, this, &CheckoutDialog::paymentChanged);
+    connect(split_, &QCheckBox::toggled, this, &CheckoutDialog::paymentChanged);
+    for (QLineEdit* text :
+         {voucherCode_, accountName_, secondAmount_, roundOff_, discount_, discountReason_})
+        connect(text, &QLineEdit::textChanged, this, &CheckoutDialog::UpdateChange);
+    paymentChanged();
 
     MakeRedBold(amountDue_);
     MakeRedBold(change_);
@@ -145,6 +243,8 @@ void CheckoutDialog::OpenCheckout(int n) {
     SetLabelText(openTime_, table.OpenTime);
     SetLabelText(hours_, table.Hours);
     SetLabelText(minutes_, table.Minutes);
+    unitPrice_ = table.UnitPrice;
+    openedWallMs_ = board.Entry(n).WallMs;
 
     const std::optional<float> price = PriceOf(table);
     const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
@@ -162,6 +262,21 @@ void CheckoutDialog::OpenCheckout(int n) {
 }
 
 void CheckoutDialog::UpdateChange() {
+    const PaymentInput input = paymentInput();
+    if (!IsPlainCash(input)) {
+        // A payment the old dialog never knew: the change is the books' own, and an amount
+        // still owed shows with a leading "-" as it always did.
+        const auto settled = SettleFigures(input);
+        const Payment* payment = std::get_if<Payment>(&settled);
+        if (!payment) {
+            showChange(NotANumberChange());
+        } else if (!payment->Short.IsZero()) {
+            showChange((-payment->Short).Text());
+        } else {
+            showChange(payment->Change.Text());
+        }
+        return;
+    }
     const QString text = received_->text();
     if (text.isEmpty()) {
         showChange(QStringLiteral("0"));
@@ -219,25 +334,60 @@ void CheckoutDialog::FinishCheckout() {
     }
 }
 
-std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
+PaymentInput CheckoutDialog::paymentInput() const {
     PaymentInput input;
     input.DueText = amountDue_->text();
     input.ReceivedText = received_->text();
-    const auto settled = Settle(input);
+    input.Method = PayMethod(methods_->currentData().toInt());
+    if (split_->isChecked()) {
+        input.SecondMethod = PayMethod(secondMethods_->currentData().toInt());
+        input.SecondText = secondAmount_->text();
+    }
+    input.Platform = VoucherPlatform(platforms_->currentData().toInt());
+    input.VoucherCode = voucherCode_->text();
+    input.AccountName = accountName_->text();
+    input.RoundOffText = roundOff_->text();
+    input.DiscountText = discount_->text();
+    input.DiscountReason = discountReason_->text();
+    return input;
+}
+
+std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
+    const auto settled = Settle(paymentInput());
     if (const auto* problem = std::get_if<PaymentProblem>(&settled)) {
         if (services_.Prompts) services_.Prompts->ShowMessage(problem->Text, kTitle);
         return std::nullopt;
     }
-    const int n = tableNumber_->text().toInt();
     CheckoutFacts facts;
     facts.Operator = services_.Login ? services_.Login->OperatorName() : QString();
-    facts.Table = n;
-    const qint64 wallMs = services_.Board->Entry(n).WallMs;
-    if (wallMs > 0) facts.Opened = QDateTime::fromMSecsSinceEpoch(wallMs);
+    facts.Table = tableNumber_->text().toInt();
+    if (openedWallMs_ > 0) facts.Opened = QDateTime::fromMSecsSinceEpoch(openedWallMs_);
     facts.Minutes = hours_->text().toInt() * 60 + minutes_->text().toInt();
-    facts.UnitPrice = services_.Board->Table(n).UnitPrice;
+    facts.UnitPrice = unitPrice_;
     facts.DueText = amountDue_->text();
     return CheckoutEvent(facts, std::get<Payment>(settled));
+}
+
+void CheckoutDialog::paymentChanged() {
+    const PayMethod first = PayMethod(methods_->currentData().toInt());
+    const bool split = split_->isChecked();
+    const PayMethod second = PayMethod(secondMethods_->currentData().toInt());
+    auto uses = [&](PayMethod method) { return first == method || (split && second == method); };
+    platforms_->setEnabled(uses(PayMethod::Voucher));
+    voucherCode_->setEnabled(uses(PayMethod::Voucher));
+    accountName_->setEnabled(uses(PayMethod::OnAccount));
+    secondMethods_->setEnabled(split);
+    secondAmount_->setEnabled(split);
+    // A split is two different methods: the second starts at cash, or at the first other one.
+    if (split && second == first) {
+        for (int i = 0; i < secondMethods_->count(); ++i) {
+            if (PayMethod(secondMethods_->itemData(i).toInt()) != first) {
+                secondMethods_->setCurrentIndex(i);  // comes back here once
+                return;
+            }
+        }
+    }
+    UpdateChange();
 }
 
 void CheckoutDialog::ReportUnwrittenRecord(const AppendResult& result) {

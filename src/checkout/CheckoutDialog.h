@@ -11,7 +11,11 @@
 #include "DayLog.h"
 #include "Services.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+struct JournalEvent;
+struct PaymentInput;
 class QLineEdit;
 class QPushButton;
 
@@ -32,23 +36,38 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The checkout's journal event, or nothing when the payment cannot be settled as
-    // entered (the problem is shown and the dialog stays open).
+    // The journal's line for this checkout, or nothing after telling the operator what
+    // must be corrected first (a 挂账 without a name, 优惠 without a reason...).
     std::optional<JournalEvent> CheckoutEventOrProblem();
+    PaymentInput paymentInput() const;
+    void paymentChanged();
     void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 
     Services services_;
-    QLabel* tableNumber_ = nullptr;  // Label2
-    QLabel* openTime_ = nullptr;     // Label5
-    QLabel* hours_ = nullptr;        // Label7
-    QLabel* minutes_ = nullptr;      // Label9
-    QLabel* amountDue_ = nullptr;    // Label12
-    QLabel* change_ = nullptr;       // Label17
-    QLineEdit* received_ = nullptr;  // Text1
-    QPushButton* finish_ = nullptr;  // Command1
-    QPushButton* cancel_ = nullptr;  // Command2
+    QLabel* tableNumber_ = nullptr;        // Label2
+    QLabel* openTime_ = nullptr;           // Label5
+    QLabel* hours_ = nullptr;              // Label7
+    QLabel* minutes_ = nullptr;            // Label9
+    QLabel* amountDue_ = nullptr;          // Label12
+    QLabel* change_ = nullptr;             // Label17
+    QLineEdit* received_ = nullptr;        // Text1
+    QPushButton* finish_ = nullptr;        // Command1
+    QPushButton* cancel_ = nullptr;        // Command2
+    QComboBox* methods_ = nullptr;         // Combo1
+    QComboBox* platforms_ = nullptr;       // Combo2
+    QLineEdit* voucherCode_ = nullptr;     // Text2
+    QLineEdit* accountName_ = nullptr;     // Text3
+    QCheckBox* split_ = nullptr;           // Check1
+    QComboBox* secondMethods_ = nullptr;   // Combo3
+    QLineEdit* secondAmount_ = nullptr;    // Text4
+    QLineEdit* roundOff_ = nullptr;        // Text5
+    QLineEdit* discount_ = nullptr;        // Text6
+    QLineEdit* discountReason_ = nullptr;  // Text7
+    // Copies taken when the dialog is filled, like the figures the labels show.
+    QString unitPrice_;
+    qint64 openedWallMs_ = 0;
     bool finished_ = false;
     std::vector<std::vector<QWidget*>> figureRows_;  // figures and the units after them
 };

@@ -22,6 +22,7 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
@@ -32,6 +33,7 @@
 #include "CashierPasswordDialog.h"
 #include "ClosingButtons.h"
 #include "CheckoutDialog.h"
+#include "DayLog.h"
 #include "FirstStart.h"
 #include "RegularFile.h"
 #include "LoginStatus.h"
@@ -41,6 +43,7 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
+#include "UnwrittenBanner.h"
 #include "WindowTable.h"
 
 
@@ -66,6 +69,8 @@ const ControlSpec kForm1[] = {
     {"Command3", ControlKind::Button, QStringLiteral("关于软件"), 2640, 0, 1335, 615, nullptr},
     {"Command4", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
     {"Command5", ControlKind::Button, kSettings, 3960, 0, 1335, 615, nullptr},
+    // Right of the documented row, same size and overlap: money in and out of the drawer.
+    {"Command6", ControlKind::Button, QStringLiteral("收支登记"), 5280, 0, 1335, 615, nullptr},
     {"Frame100", ControlKind::Frame, QStringLiteral("球桌"), 120, 720, 15735, 8055, nullptr},
 };
 
@@ -164,7 +169,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
 
     const auto controls = BuildForm1(this);
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         command_[i] = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
     board_ = qobject_cast<QGroupBox*>(controls.value(QStringLiteral("Frame100")));
     for (int n = 1; n <= TableBoard::kTables; ++n) {
@@ -187,6 +192,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     command_[4]->hide();
     command_[5]->hide();
+    command_[6]->hide();
     // The shift and day close and the reports, right of the documented row.
     closing_ = new ClosingButtons(services_, this);
 
@@ -203,6 +209,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
+    connect(command_[6], &QPushButton::clicked, this, &MainWindow::CashButtonClicked);
     connect(services_.Login, &LoginStatus::Changed, this, [this](LoginState, LoginState current) {
         recordLogin(current);
         showLoginState();
@@ -210,12 +217,21 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     });
     if (services_.JournalCheck) {
         connect(services_.JournalCheck, &BackgroundCheck::Finished, this,
-                [this](const QStringList& faults, const QString& error) { journalChecked(faults, error); });
+                [this](const QStringList& faults, const QString& error, bool requested) {
+                    journalChecked(faults, error, requested);
+                });
     }
     connect(services_.Board, &TableBoard::JournalNotWritten, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
     });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
+    unwritten_ = new UnwrittenBanner(this);
+    // Queued: a change may come in the middle of a checkout's own write.
+    connect(services_.Board, &TableBoard::TableChanged, this, [this] {
+        if (retryQueued_ || services_.Log->PendingCount() == 0) return;
+        retryQueued_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::retryUnwritten, Qt::QueuedConnection);
+    });
     connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(
             error + QStringLiteral("\n\n球桌照常计时，但这一变化没有保存到磁盘：程序若意外结束，"
@@ -227,7 +243,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 MainWindow::~MainWindow() {
     // The dialogs are children of the window; they go with it, before the services.
     for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
-                            cashierSettings_.data()})
+                            cashierSettings_.data(), cash_.data()})
         delete dialog;
 }
 
@@ -241,6 +257,7 @@ void MainWindow::MainWindowLoaded() {
         recovery.Run();
     }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
+    showUnwritten();
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
     statusPanel_->setMinimumWidth(TwipsToPixels(kStatusPanelWidth));
     showLoginState();
@@ -303,9 +320,7 @@ void MainWindow::tellJournalProblems() {
         kJournalTitle);
 }
 
-void MainWindow::journalChecked(const QStringList& faults, const QString& error) {
-    const bool asked = journalCheckAsked_;
-    journalCheckAsked_ = false;
+void MainWindow::journalChecked(const QStringList& faults, const QString& error, bool asked) {
     const bool administrator = services_.Login->State() == LoginState::Administrator;
     if (!faults.isEmpty() && administrator) {
         tellJournalProblems();
@@ -320,11 +335,6 @@ void MainWindow::journalChecked(const QStringList& faults, const QString& error)
         kJournalTitle);
 }
 
-void MainWindow::CheckJournalClicked() {
-    if (!services_.JournalCheck) return;
-    journalCheckAsked_ = true;
-    if (!services_.JournalCheck->Start() && !services_.JournalCheck->Running()) journalCheckAsked_ = false;
-}
 
 void MainWindow::BringToFront() {
     // Before the window is shown (a start-up question is open) only the question comes
@@ -347,6 +357,7 @@ void MainWindow::showLoginState() {
     statusPanel_->setText(services_.Login->StatusText());
     command_[4]->setVisible(state == LoginState::Administrator);
     command_[5]->setVisible(state == LoginState::Cashier);
+    command_[6]->setVisible(state != LoginState::NotLoggedIn);
 }
 
 void MainWindow::showTable(int n) {
@@ -398,6 +409,11 @@ void MainWindow::AboutButtonClicked() {
     ShowSingle(about_, [this] { return new AboutBox(this); });
 }
 
+void MainWindow::CashButtonClicked() {
+    if (services_.Login->State() == LoginState::NotLoggedIn) return;
+    ShowSingle(cash_, [this] { return new CashDialog(services_, this); });
+}
+
 void MainWindow::AdminSettingsButtonClicked() {
     ShowSingle(adminSettings_, [this] { return new AdminSettingsDialog(services_, this); });
 }
@@ -436,6 +452,19 @@ void MainWindow::MainWindowResized() {
         placeStatusBar();
     }
     board_->move(TwipsToPixels(outcome.FrameLeft), TwipsToPixels(outcome.FrameTop));
+    if (unwritten_) unwritten_->Place(command_[1]->geometry().bottom() + 1);
+}
+
+void MainWindow::retryUnwritten() {
+    retryQueued_ = false;
+    if (services_.Log->PendingCount() > 0) services_.Log->RetryPending();
+    showUnwritten();
+}
+
+void MainWindow::showUnwritten() {
+    const QStringList nowhere = services_.Log->RecordsInNoFile();
+    unwritten_->ShowRecords(nowhere, services_.State ? services_.State->LastError() : QString());
+    unwritten_->Place(command_[1]->geometry().bottom() + 1);
 }
 
 void MainWindow::placeStatusBar() {

@@ -20,6 +20,7 @@ class QStatusBar;
 class QGroupBox;
 class CheckoutDialog;
 class ClosingButtons;
+class UnwrittenBanner;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -42,9 +43,8 @@ public:
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
-    // The administrator asks for the whole journal to be checked; the answer comes when
-    // the check on its thread is done.
-    void CheckJournalClicked();
+    // Command6, shown while someone is logged in: cash put in, taken out, 挂账 repaid.
+    void CashButtonClicked();
 
     // The dialogs open at the moment, if any (each exists at most once).
     QDialog* CheckoutWindow() const;
@@ -69,17 +69,23 @@ private:
     void recordLogin(LoginState current);
     void recordProgramEnd();
     void tellJournalProblems();
-    void journalChecked(const QStringList& faults, const QString& error);
+    void journalChecked(const QStringList& faults, const QString& error, bool asked);
     QString journalNotWritten(const QString& error) const;
+    // Records in no file: tried again (both files) after every change, and shown at the
+    // top of the window until they are written somewhere.
+    void retryUnwritten();
+    void showUnwritten();
 
     Services services_;
     LoginHandlers handlers_;
     TableClick click_;
-    QPushButton* command_[6] = {};
-    ClosingButtons* closing_ = nullptr;  // Command1..Command5 at 1..5
+    QPushButton* command_[7] = {};  // Command1..Command6 at 1..6
+    ClosingButtons* closing_ = nullptr;
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    UnwrittenBanner* unwritten_ = nullptr;
+    bool retryQueued_ = false;
     struct Panel {
         QLabel* Picture = nullptr;
         QLabel* Price = nullptr;
@@ -95,8 +101,8 @@ private:
     QPointer<QDialog> about_;
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
+    QPointer<QDialog> cash_;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool keepTables_ = false;
     bool endRecorded_ = false;
-    bool journalCheckAsked_ = false;
 };

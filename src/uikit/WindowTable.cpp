@@ -4,12 +4,16 @@
 
 #include "WindowTable.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 
 #include "AccessibleLabel.h"
@@ -90,6 +94,21 @@ QWidget* Create(const ControlSpec& row, QWidget* parent) {
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return picture;
     }
+    case ControlKind::ComboBox:
+        return new QComboBox(parent);
+    case ControlKind::CheckBox:
+        return new QCheckBox(row.Text, parent);
+    case ControlKind::List: {
+        auto* list = new QTableWidget(parent);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->verticalHeader()->setVisible(false);
+        list->horizontalHeader()->setStretchLastSection(true);
+        // Tab leaves the list for the next control; the arrows move between rows.
+        list->setTabKeyNavigation(false);
+        return list;
+    }
     }
     return new QWidget(parent);
 }
@@ -100,6 +119,9 @@ bool TakesFocus(ControlKind kind) {
     case ControlKind::CentredEdit:
     case ControlKind::PasswordEdit:
     case ControlKind::Button:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::List:
         return true;
     default:
         return false;

@@ -21,6 +21,9 @@ enum class ControlKind {
     PasswordEdit,  // single-line entry, masked
     Button,
     Picture,       // picture box that takes the size of its picture
+    ComboBox,      // drop-down list to choose from, the choices given by the window
+    CheckBox,      // check box with its text on the right
+    List,          // read-only rows, one chosen at a time; the window gives the columns
 };
 
 struct ControlSpec {

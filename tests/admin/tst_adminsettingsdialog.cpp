@@ -51,7 +51,11 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     QCOMPARE(dialog.objectName(), QStringLiteral("Form4"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("管理员设置"));
     QVERIFY(!dialog.windowIcon().isNull());
-    QCOMPARE(dialog.size(), QSize(432, 344));
+    // 6480 x 5160 twips as documented, grown by the row of the books' buttons below the
+    // frames (the frames keep their places).
+    QCOMPARE(dialog.size(), QSize(432, 385));
+    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("Frame3"))->geometry(), QRect(264, 8, 161, 329));
+    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("CommandJournal"))->geometry().top(), 344);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(
         !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -70,7 +74,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
         expected << QStringLiteral("Text%1(1)").arg(array)
                  << QStringLiteral("Text%1(2)").arg(array);
     for (int box = 0; box <= 9; ++box) expected << QStringLiteral("Text8(%1)").arg(box);
-    expected << QStringLiteral("Command4");
+    expected << QStringLiteral("Command4") << QStringLiteral("CommandJournal")
+             << QStringLiteral("Command10") << QStringLiteral("Command11");  // the books row last
     QStringList order;
     QWidget* first = Edit(&dialog, QStringLiteral("Text1"));
     QWidget* w = first;

@@ -136,7 +136,8 @@ void TestCheckoutDialog::windowAsLaidOut() {
     QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("结账"));
     QVERIFY(!dialog->isModal());
-    QCOMPARE(dialog->size(), QSize(210, 283));  // 3150 x 4245 twips
+    // 3150 x 4245 twips as documented, grown downward by the payment: 3150 x 8775.
+    QCOMPARE(dialog->size(), QSize(210, 585));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     const Qt::WindowFlags flags = dialog->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);

@@ -332,7 +332,8 @@ void TstDayLog::shortWriteLeavesNoFragment() {
     signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!r.Written);
-    QVERIFY(!r.Error.isEmpty());
+    // A record cut short by the limit is reported as the limit it met, not a full disk.
+    QVERIFY2(r.Error.contains(QStringLiteral("文件大小超出系统限制")), qPrintable(r.Error));
     QCOMPARE(ReadAll(DayFile(folder, "2024-3-7.txt")), WorkedExample());
     QCOMPARE(log.PendingCount(), 1);
     QVERIFY(log.RetryPending());

@@ -3,13 +3,19 @@
 // "failed". Kinds:
 //   settings    rewrites one value of an existing settings file
 //   first-run   creates the settings file of the first start
-//   daylog      appends a checkout record to the day file of 2024-3-7 (made when missing)
+//   checkout    settles table 3 (in use in the state file): its record is kept and its
+//               table taken out in one replacement, then appended to the day file of
+//               2024-3-7 (made when missing)
 //   state       adds a table in use to the state file (made when missing)
+//   start       a start's reading of the state file and writing of what it kept, as the
+//               program does before its first window (the repair of a damaged file too)
 //
 // Usage: save_once <kind> <program folder>
 
 #include <cstdio>
 #include <cstring>
+
+#include <QFile>
 
 #include "Clock.h"
 #include "DayLog.h"
@@ -29,13 +35,23 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(kind, "first-run") == 0) {
         SettingsFile settings(folder);
         saved = settings.EnsureSettingsFile(KillRounds::kInitialPassword);
-    } else if (std::strcmp(kind, "daylog") == 0) {
+    } else if (std::strcmp(kind, "checkout") == 0) {
         ManualClock clock;  // 2024-3-7
         StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
         DayLog log(folder, clock, state);
         using namespace KillRounds;
-        saved = log.AppendCheckoutRecord(kOperator, TableNumber(1), kOpenTime, Received(1), kDue)
-                    .Written;
+        saved = state.State().Tables.size() == 1 &&
+                log.AppendCheckoutRecord(kOperator, TableNumber(2), kOpenTime, Received(1), kDue, 3).Written;
+    } else if (std::strcmp(kind, "start") == 0) {
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        const StateFile::Loaded loaded = state.Load(clock.Now());
+        QString error;
+        saved = loaded.RepairError.isEmpty() && state.WriteKept(&error);
+        // What the start read and wrote, for the test that counts it.
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (io.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", io.readAll().constData());
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());

@@ -15,6 +15,7 @@
 #include "Gbk.h"
 #include "KillRounds.h"
 #include "TestFolder.h"
+#include "TestSeed.h"
 
 class TestCrashDayLog : public QObject {
     Q_OBJECT
@@ -24,10 +25,8 @@ private slots:
 };
 
 void TestCrashDayLog::killedWriterLosesNoReportedRecord() {
-    const int kKills = 1000;
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
-    QRandomGenerator random(seed);
+    const int kKills = TestSeed::Rounds(1000);
+    QRandomGenerator random(TestSeed::Seed(4111));
 
     TestFolder hall;
     const ManualClock clock;  // the child's clock: same day, same finish time
@@ -90,7 +89,8 @@ void TestCrashDayLog::twoProgramsAppendingAtOnce() {
     ChildProcess first(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("张三"), QStringLiteral("a.txt")});
     ChildProcess second(QStringLiteral(QINVAR_DAYLOG_WRITER), {hall.Path(), QStringLiteral("李四"), QStringLiteral("b.txt")});
     QVERIFY(first.WaitForLine("ready") && second.WaitForLine("ready"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Both well under way, however busy the machine: a count of records, not a time.
+    QVERIFY(first.WaitForLine("ok 50") && second.WaitForLine("ok 50"));
     const int reported = ChildProcess::LastRound(first.Kill()) + 1 + ChildProcess::LastRound(second.Kill()) + 1;
 
     QFile f(dayFile);

@@ -16,6 +16,7 @@
 #include "KillRounds.h"
 #include "SettingsFile.h"
 #include "TestFolder.h"
+#include "TestSeed.h"
 
 class TestCrashSettings : public QObject {
     Q_OBJECT
@@ -43,10 +44,8 @@ QByteArray InitialFile() {
 }  // namespace
 
 void TestCrashSettings::killedWriterLeavesOldOrNewFile() {
-    const int kKills = 1000;
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
-    QRandomGenerator random(seed);
+    const int kKills = TestSeed::Rounds(1000);
+    QRandomGenerator random(TestSeed::Seed(4127));
 
     TestFolder hall;
     hall.WriteSettingsBytes(InitialFile());
@@ -147,10 +146,10 @@ void TestCrashSettings::killedFirstStartLeavesNoFileOrAWholeOne() {
     TestFolder reference;
     QVERIFY(SettingsFile(reference.Folder()).EnsureSettingsFile(KillRounds::kInitialPassword));
     const QByteArray whole = reference.SettingsBytes();
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    QRandomGenerator random(TestSeed::Seed(4133));
     int partial = 0;
     int absent = 0;
-    const int kKills = 300;
+    const int kKills = TestSeed::Rounds(300);
     for (int kill = 0; kill < kKills; ++kill) {
         TestFolder hall;
         ChildProcess child(QStringLiteral(QINVAR_SETTINGS_WRITER), {QStringLiteral("first-run"), hall.Path()});

@@ -28,6 +28,7 @@
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "TestFolder.h"
+#include "TestSeed.h"
 #include "Waker.h"
 
 namespace {
@@ -86,24 +87,23 @@ private slots:
 
 void TestCrashState::killedEveningsLoseNothing_data() {
     QTest::addColumn<int>("kills");
-    QTest::addColumn<int>("seconds");
+    QTest::addColumn<quint32>("seed");
     QTest::addColumn<qint64>("sizeLimit");  // 0: none
     QTest::addColumn<qint64>("roundMs");    // how far the clocks move on between two starts
-    QTest::newRow("SIGKILL") << 600 << 30 << qint64(0) << qint64(16 * 3600 * 1000);
+    QTest::newRow("SIGKILL") << 600 << quint32(4153) << qint64(0) << qint64(16 * 3600 * 1000);
     // The evenings share their day files, which soon outgrow the limit: every append then
     // meets EFBIG (with SIGXFSZ, which must not end the program), and so do the state
     // file's writes once the records kept make it larger than the limit.
-    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)") << 150 << 10 << qint64(2500) << qint64(600 * 1000);
+    QTest::newRow("SIGKILL under a file-size limit (SIGXFSZ)") << 150 << quint32(4157) << qint64(2500) << qint64(600 * 1000);
 }
 
 void TestCrashState::killedEveningsLoseNothing() {
     QFETCH(int, kills);
-    QFETCH(int, seconds);
+    QFETCH(quint32, seed);
     QFETCH(qint64, sizeLimit);
     QFETCH(qint64, roundMs);
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
-    QRandomGenerator random(seed);
+    kills = TestSeed::Rounds(kills);
+    QRandomGenerator random(TestSeed::Seed(seed));
 
     TestFolder hall;
     const ProgramFolder folder = hall.Folder();
@@ -113,7 +113,7 @@ void TestCrashState::killedEveningsLoseNothing() {
     int offered = 0, settled = 0, rounds = 0;
     QElapsedTimer spent;
     spent.start();
-    for (; rounds < kills && spent.elapsed() < seconds * 1000; ++rounds) {
+    for (; rounds < kills; ++rounds) {
         QStringList args{hall.Path(), QString::number(random.generate()), QString::number(startMs)};
         if (sizeLimit > 0) args << QString::number(sizeLimit);
         ChildProcess child(QStringLiteral(QINVAR_HALL_EVENING), args);
@@ -206,7 +206,6 @@ void TestCrashState::killedEveningsLoseNothing() {
             offered += now.IsInUse() ? 1 : 0;
         }
     }
-    QVERIFY2(rounds >= 100, "enough kills in the time given");
     qInfo("%d kills in %lld ms, %d checkouts finished, %d tables offered again", rounds, spent.elapsed(), settled,
           offered);
 }

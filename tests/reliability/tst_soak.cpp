@@ -14,6 +14,7 @@
 #include "SettingsFile.h"
 #include "TableBoard.h"
 #include "TestFolder.h"
+#include "TestSeed.h"
 #include "Waker.h"
 
 class TestSoak : public QObject {
@@ -118,9 +119,7 @@ struct Hall {
 }  // namespace
 
 void TestSoak::threeHundredHours() {
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("random seed %u", seed);
-    QRandomGenerator random(seed);
+    QRandomGenerator random(TestSeed::Seed(4139));
     Hall hall;
 
     // Tables 1 to 4 open in the first two hours and stay open to the end (past 255 hours);

@@ -2,7 +2,9 @@
 // replaced whole is written, flushed, renamed over the old one, and then its folder is
 // flushed so the rename survives a power cut; a day file is appended to and flushed, never
 // replaced, and a day file just made has its folder flushed too. Removing any fsync, or
-// moving one after the rename, passes every other test; this one sees it.
+// moving one after the rename, passes every other test; this one sees it. A checkout
+// costs no more than one replacement of the state file (keeping its record and taking
+// its table out) and one append: the record leaves the state file with the next write.
 //
 // A kind of save is one row: what the child save_once does, the files it starts with, and
 // the steps it must take in order (the program folder itself is "."). Another file of the
@@ -15,6 +17,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "StateFile.h"
 #include "TestFolder.h"
 
 namespace {
@@ -141,25 +144,27 @@ void TestSyscallOrder::saveOrder_data() {
     QTest::addColumn<QStringList>("existing");  // files there before the save
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("forbidden");
+    QTest::addColumn<int>("renames");  // how many in all; -1: not counted
+    QTest::addColumn<int>("fsyncs");
     const QStringList replaced{"write set/set.ini.tmp", "fsync set/set.ini.tmp",
                                "rename set/set.ini.tmp set/set.ini", "fsync set"};
     QTest::newRow("settings file rewritten")
-        << "settings" << QStringList{"set/set.ini"} << replaced << QStringList{};
+        << "settings" << QStringList{"set/set.ini"} << replaced << QStringList{} << 1 << 2;
     QTest::newRow("settings file of the first start")
-        << "first-run" << QStringList{} << replaced << QStringList{};
+        << "first-run" << QStringList{} << replaced << QStringList{} << -1 << -1;
     const QString state = QStringLiteral("球桌状态.txt");
     QTest::newRow("state file of the tables in use")
         << "state" << QStringList{}
         << QStringList{"write " + state + ".tmp", "fsync " + state + ".tmp",
                        "rename " + state + ".tmp " + state, QStringLiteral("fsync .")}
-        << QStringList{};
-    QTest::newRow("record appended to a day file")
-        << "daylog" << QStringList{kDayFile}
-        << QStringList{"write " + kDayFile, "fsync " + kDayFile} << QStringList{"rename"};
-    QTest::newRow("record that makes its day file")
-        << "daylog" << QStringList{}
-        << QStringList{"write " + kDayFile, "fsync " + kDayFile, QStringLiteral("fsync 日志")}
-        << QStringList{"rename"};
+        << QStringList{} << 1 << 2;
+    const QStringList kept{"write " + state + ".tmp", "fsync " + state + ".tmp",
+                           "rename " + state + ".tmp " + state, QStringLiteral("fsync ."),
+                           "write " + kDayFile, "fsync " + kDayFile};
+    QTest::newRow("checkout, record appended to a day file")
+        << "checkout" << QStringList{kDayFile} << kept << QStringList{} << 1 << 3;
+    QTest::newRow("checkout, record that makes its day file")
+        << "checkout" << QStringList{} << QStringList(kept) + QStringList{"fsync 日志"} << QStringList{} << 1 << 4;
 }
 
 void TestSyscallOrder::saveOrder() {
@@ -167,8 +172,16 @@ void TestSyscallOrder::saveOrder() {
     QFETCH(QStringList, existing);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, forbidden);
+    QFETCH(int, renames);
+    QFETCH(int, fsyncs);
     TestFolder hall;
     const QString root = QDir(hall.Path()).canonicalPath();
+    if (kind == QStringLiteral("checkout")) {
+        // Table 3 in use, as the checkout finds it.
+        StateFile state(hall.Folder().StateFilePath());
+        state.Load(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 12)));
+        QVERIFY(state.AddTable({3, QStringLiteral("14:05:12"), 1709791512000, QString(), 0}));
+    }
     for (const QString& file : existing) {
         QFile f(root + u'/' + file);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -194,8 +207,14 @@ void TestSyscallOrder::saveOrder() {
     QCOMPARE(traced.readAllStandardOutput(), QByteArray("saved\n"));
     QFile trace(tracePath);
     QVERIFY(trace.open(QIODevice::ReadOnly));
-    const QString wrong = CheckOrder(ParseTrace(trace.readAll(), root), steps, forbidden);
+    const QList<Call> calls = ParseTrace(trace.readAll(), root);
+    const QString wrong = CheckOrder(calls, steps, forbidden);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    auto count = [&calls](const QString& name) {
+        return int(std::count_if(calls.cbegin(), calls.cend(), [&name](const Call& c) { return c.Name == name; }));
+    };
+    if (renames >= 0) QCOMPARE(count(QStringLiteral("rename")), renames);
+    if (fsyncs >= 0) QCOMPARE(count(QStringLiteral("fsync")), fsyncs);
 }
 
 QTEST_GUILESS_MAIN(TestSyscallOrder)
