@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTime>
 
-#include "AppIcon.h"
 #include "Books.h"
 #include "BooksSettings.h"
+#include "FixedWindow.h"
 #include "Money.h"
 #include "Prompter.h"
 #include "WindowTable.h"
@@ -37,11 +37,7 @@ const ControlSpec kControls[] = {
 
 BooksSettingsDialog::BooksSettingsDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("Form13"));
-    setWindowTitle(kTitle);
-    setWindowIcon(AppIcon());
-    setFixedSize(TwipsToPixels(5040), TwipsToPixels(2160));
-    const auto c = BuildControls(this, kControls);
+    const auto c = BuildFixedWindow(this, QStringLiteral("Form13"), kTitle, 5040, 2160, kControls);
     start_ = static_cast<QLineEdit*>(c.value("Text1"));
     limit_ = static_cast<QLineEdit*>(c.value("Text2"));
     start_->setAccessibleName(QStringLiteral("营业日开始"));
@@ -55,7 +51,6 @@ BooksSettingsDialog::BooksSettingsDialog(const Services& services, QWidget* pare
                         .toString(QStringLiteral("HH:mm")));
     limit_->setText(settings.DifferenceLimit().FixedText());
     auto* save = static_cast<QPushButton*>(c.value("Command1"));
-    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] {
         if (Save()) accept();
     });

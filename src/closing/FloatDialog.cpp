@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "AppIcon.h"
 #include "ClosingSlips.h"
+#include "FixedWindow.h"
 #include "Money.h"
 #include "WindowTable.h"
 
@@ -23,17 +23,12 @@ const ControlSpec kControls[] = {
 }  // namespace
 
 FloatDialog::FloatDialog(qint64 proposedFen, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form11"));
-    setWindowTitle(kTitle);
-    setWindowIcon(AppIcon());
-    setFixedSize(TwipsToPixels(5640), TwipsToPixels(2040));
-    const auto c = BuildControls(this, kControls);
+    const auto c = BuildFixedWindow(this, QStringLiteral("Form11"), kTitle, 5640, 2040, kControls);
     amount_ = static_cast<QLineEdit*>(c.value("Text1"));
     amount_->setAccessibleName(QStringLiteral("备用金"));
     amount_->setText(ClosingSlips::Yuan(proposedFen));
     amount_->selectAll();
     auto* ok = static_cast<QPushButton*>(c.value("Command1"));
-    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FloatDialog::okClicked);
     connect(static_cast<QPushButton*>(c.value("Command2")), &QPushButton::clicked, this,
             &QDialog::reject);

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "AppIcon.h"
 #include "Books.h"
 #include "BooksSettings.h"
 #include "BusinessDay.h"
 #include "Clock.h"
+#include "FixedWindow.h"
 #include "Prompter.h"
 #include "ReportChart.h"
 #include "SlipDialog.h"
@@ -50,10 +50,6 @@ void Place(QWidget* w, const double at[4]) {
 
 ReportWindow::ReportWindow(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("Form12"));
-    setWindowTitle(kTitle);
-    setWindowIcon(AppIcon());
-    setFixedSize(TwipsToPixels(kWidth), TwipsToPixels(kHeight));
     BooksSettings settings;
     settings.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()));
     dayStart_ = settings.DayStartMinutes();
@@ -75,7 +71,8 @@ ReportWindow::ReportWindow(const Services& services, QWidget* parent)
     kind_->setAccessibleName(QStringLiteral("报表"));
     for (ReportKind k : AllReports()) kind_->addItem(ReportName(k));
     Place(kind_, kKindAt);
-    const auto c = BuildControls(this, kControls);
+    const auto c =
+        BuildFixedWindow(this, QStringLiteral("Form12"), kTitle, kWidth, kHeight, kControls);
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("Grid1"));
     grid_->setAccessibleName(QStringLiteral("报表数字"));
@@ -135,7 +132,10 @@ void ReportWindow::showReport(ReportKind kind) {
     if (table_.ChartColumn >= 0) {
         QStringList categories, values;
         for (const QStringList& row : table_.Rows) {
-            categories.append(row.value(0));
+            // A date under its bar as month and day: the year is in the range chosen.
+            const QString c = row.value(0);
+            categories.append(
+                QDate::fromString(c, QStringLiteral("yyyy-MM-dd")).isValid() ? c.mid(5) : c);
             values.append(row.value(table_.ChartColumn));
         }
         chart_->Show(table_.ChartTitle, table_.Header.value(table_.ChartColumn), categories,

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "AppIcon.h"
 #include "Books.h"
 #include "Clock.h"
 #include "ClosingSlips.h"
+#include "FixedWindow.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "Money.h"
@@ -60,11 +60,8 @@ QStringList ShiftCloseDialog::Denominations() {
 
 ShiftCloseDialog::ShiftCloseDialog(const Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
-    setObjectName(QStringLiteral("Form10"));
-    setWindowTitle(kTitle);
-    setWindowIcon(AppIcon());
-    setFixedSize(TwipsToPixels(kWidth), TwipsToPixels(kHeight));
-    const auto c = BuildControls(this, kControls);
+    const auto c =
+        BuildFixedWindow(this, QStringLiteral("Form10"), kTitle, kWidth, kHeight, kControls);
     cash_ = static_cast<QLineEdit*>(c.value("Text1"));
     handedOver_ = static_cast<QLineEdit*>(c.value("Text2"));
     cash_->setAccessibleName(QStringLiteral("实点现金"));
@@ -111,7 +108,6 @@ ShiftCloseDialog::ShiftCloseDialog(const Services& services, QWidget* parent)
     connect(slip_, &QPushButton::clicked, this, &ShiftCloseDialog::slipClicked);
     connect(static_cast<QPushButton*>(c.value("Command4")), &QPushButton::clicked, this,
             &QDialog::reject);
-    next_->setDefault(true);
 
     QString error;
     settings_.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()), &error);
@@ -176,7 +172,6 @@ void ShiftCloseDialog::nextClicked() {
     for (QLineEdit* e : grid_) e->setReadOnly(true);
     next_->setEnabled(false);
     save_->setEnabled(true);
-    save_->setDefault(true);
     compare_->setRowCount(lines_.size());
     for (int r = 0; r < lines_.size(); ++r) {
         const CountLine& l = lines_[r];
@@ -224,7 +219,6 @@ void ShiftCloseDialog::saveClicked() {
     saved_ = true;
     save_->setEnabled(false);
     slip_->setEnabled(true);
-    slip_->setDefault(true);
     slip_->setFocus();
     status_->setText(kSaved.arg(services_.Journal->LastSeq()));
     emit Closed();

@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "AppIcon.h"
+#include "FixedWindow.h"
 #include "Fonts.h"
 #include "Prompter.h"
 #include "SlipPrinter.h"
@@ -38,11 +38,8 @@ constexpr double kHeight = 7980;
 
 SlipDialog::SlipDialog(const Slip& slip, const QString& title, Prompter& prompts, QWidget* parent)
     : QDialog(parent), slip_(slip), prompts_(prompts) {
-    setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(title);
-    setWindowIcon(AppIcon());
-    setFixedSize(TwipsToPixels(kWidth), TwipsToPixels(kHeight));
-    const auto controls = BuildControls(this, kControls);
+    const auto controls =
+        BuildFixedWindow(this, QStringLiteral("Form9"), title, kWidth, kHeight, kControls);
     paper_ = new QComboBox(this);
     paper_->setObjectName(QStringLiteral("Combo1"));
     for (SlipPaper p : AllPapers()) paper_->addItem(PaperName(p));

@@ -181,7 +181,7 @@ void TestClosingButtons::ReportTableChartAndCsvAgree() {
     QCOMPARE(t.Rows[0].value(2), QStringLiteral("90.50"));
     QCOMPARE(t.Rows[1].value(2), QStringLiteral("44.50"));
     QCOMPARE(report.Chart()->Values(), (QList<double>{90.5, 44.5}));
-    QCOMPARE(report.Chart()->Categories(), (QStringList{"2026-12-23", "2026-12-24"}));
+    QCOMPARE(report.Chart()->Categories(), (QStringList{"12-23", "12-24"}));
 
     report.SetKind(ReportKind::ByCashier);
     QTemporaryDir dir;

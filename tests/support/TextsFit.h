@@ -11,6 +11,8 @@
 
 inline void VerifyTextsFit(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        // What is not shown cuts nothing (a table's empty corner button, say).
+        if (!w->isVisibleTo(window)) continue;
         QVERIFY2(window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())),
                  qPrintable(w->objectName()));
         if (auto* button = qobject_cast<QPushButton*>(w))
