@@ -12,7 +12,9 @@ const QString kOpenedDetail = QStringLiteral("开桌");
 const QString kMinutesDetail = QStringLiteral("分钟");
 
 QDateTime DateTimeOf(const QString& text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QDate date;
+    QTime time;
+    return BusinessDay::ParseDateTime(text, &date, &time) ? QDateTime(date, time) : QDateTime();
 }
 
 }  // namespace
@@ -72,16 +74,20 @@ void BooksTally::Visit(const JournalLine& line) {
         d.TakingsFen += line.AmountFen;
         ++d.Checkouts;
         hours_[line.When.time().hour()] += line.AmountFen;
-        // The minutes charged, spread over the hours of the day they fell in.
-        QDateTime at = DateTimeOf(line.Detail(kOpenedDetail));
-        if (at.isValid() && minutes > 0) {
+        // The minutes charged, spread over the hours of the day they fell in (by the clock's
+        // fields: no time zone is asked, a year of checkouts is read at every close).
+        QDate openedDate;
+        QTime opened;
+        if (BusinessDay::ParseDateTime(line.Detail(kOpenedDetail), &openedDate, &opened) &&
+            minutes > 0) {
+            int hour = opened.hour();
             qint64 left = minutes;
+            qint64 inHour = std::min<qint64>(left, 60 - opened.minute());
             while (left > 0) {
-                const int hour = at.time().hour();
-                const qint64 inHour = std::min<qint64>(left, 60 - at.time().minute());
                 useByHour_[hour] += inHour;
                 left -= inHour;
-                at = at.addSecs(inHour * 60);
+                hour = (hour + 1) % 24;
+                inHour = std::min<qint64>(left, 60);
             }
         }
     } else if (kind == JournalKinds::kVoid) {

@@ -19,6 +19,11 @@ constexpr int kDefaultStartMinutes = 6 * 60;
 QDate Of(const QDateTime& when, int startMinutes);
 // The form stored in the journal's 营业日 field.
 QString Text(const QDate& date);
+// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss" as the journal writes them, read by hand: a
+// year of lines is read at every close, and Qt's format parser costs more than the rest
+// of a line. Invalid (and false) for anything else.
+QDate ParseDate(QStringView text);
+bool ParseDateTime(QStringView text, QDate* date, QTime* time);
 // The stored date of a line. A line written before the journal stored it (the field is
 // empty) gets the date its time gives under `startMinutes`.
 QDate OfLine(const JournalLine& line, int startMinutes);

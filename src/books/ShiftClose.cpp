@@ -1,5 +1,6 @@
 #include "ShiftClose.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
@@ -17,21 +18,42 @@ void AddMoney(JournalDetails* d, const QString& name, qint64 fen) {
     d->append({name + MoneyDetails::kFen, QString::number(fen)});
 }
 
-bool Stream(const QString& path, const std::function<void(const JournalLine&)>& visit,
-            QString* error) {
+// Visits the whole lines from `from` on; false (with *error) when the journal cannot be
+// read. visit returns false to stop before a line. *end gets where the whole lines visited
+// end, *bytes what was read.
+bool Stream(const QString& path, qint64 from, const std::function<bool(const JournalLine&)>& visit,
+            QString* error, qint64* end = nullptr, qint64* bytes = nullptr) {
     JournalReader reader;
-    if (!reader.Open(path, 0, error)) return false;
+    if (!reader.Open(path, from, error)) return false;
     JournalReader::Line raw;
+    qint64 to = from;
     while (reader.Next(&raw)) {
+        if (!raw.Complete) break;  // a line still being written: read it next time
         JournalLine line;
-        if (!raw.Complete || raw.TooLong) continue;
-        if (JournalLine::Parse(raw.Bytes, &line, nullptr, nullptr)) visit(line);
+        if (!raw.TooLong && JournalLine::Parse(raw.Bytes, &line, nullptr, nullptr) &&
+            !visit(line)) {
+            break;
+        }
+        to = raw.TooLong ? to : raw.Offset + raw.Bytes.size() + 1;
     }
+    if (bytes) *bytes = reader.BytesRead();
+    if (end) *end = to;
     if (!reader.Error().isEmpty()) {
         if (error) *error = reader.Error();
         return false;
     }
     return true;
+}
+
+bool Stream(const QString& path, const std::function<void(const JournalLine&)>& visit,
+            QString* error) {
+    return Stream(
+        path, 0,
+        [&](const JournalLine& l) {
+            visit(l);
+            return true;
+        },
+        error);
 }
 
 }  // namespace
@@ -52,14 +74,18 @@ void ShiftState::Visit(const JournalLine& line) {
     }
     shift_.Visit(line);
     if (kind == ClosingKinds::kDayClose) {
-        const QDate day = QDate::fromString(line.Detail(DayDetail()), QStringLiteral("yyyy-MM-dd"));
+        const QDate day = BusinessDay::ParseDate(line.Detail(DayDetail()));
         if (day.isValid()) closedDays_.insert(day);
     } else if (kind == JournalKinds::kCashIn &&
                line.Detail(ClosingKinds::kFloatDetail) == MoneyDetails::kYes) {
         floatPending_ = false;
     } else if (kind == JournalKinds::kTableOpened || kind == JournalKinds::kResumed) {
-        const QDateTime opened = QDateTime::fromString(line.Detail(kOpenedDetail),
-                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QDate date;
+        QTime time;
+        const QDateTime opened =
+            BusinessDay::ParseDateTime(line.Detail(kOpenedDetail), &date, &time)
+                ? QDateTime(date, time)
+                : QDateTime();
         inUse_.insert(line.Table, {line.Table, opened.isValid() ? opened : line.When, 0,
                                    line.Operator, line.Seq});
     } else if (kind == JournalKinds::kCheckout || kind == JournalKinds::kEndedInUse ||
@@ -69,8 +95,31 @@ void ShiftState::Visit(const JournalLine& line) {
 }
 
 bool ShiftState::Read(const QString& journalPath, QString* error) {
-    return Stream(
-        journalPath, [this](const JournalLine& l) { Visit(l); }, error);
+    // A journal shorter than what was read, or one whose next line does not follow the
+    // last line read, is not the journal read before.
+    bool same = readTo_ == 0 || QFileInfo(journalPath).size() >= readTo_;
+    bool first = true;
+    qint64 end = readTo_;
+    if (same && !Stream(
+                    journalPath, readTo_,
+                    [&](const JournalLine& l) {
+                        if (first && readTo_ > 0 && l.Seq != lastSeq_ + 1) {
+                            same = false;
+                            return false;
+                        }
+                        first = false;
+                        Visit(l);
+                        return true;
+                    },
+                    error, &end, &bytesRead_)) {
+        return false;
+    }
+    if (same) {
+        readTo_ = end;
+        return true;
+    }
+    *this = ShiftState(dayStart_);
+    return Read(journalPath, error);
 }
 
 QList<QDate> ShiftState::UnclosedDays(const QDate& today) const {

@@ -36,9 +36,14 @@ public:
     explicit ShiftState(int dayStartMinutes = BusinessDay::kDefaultStartMinutes);
 
     void Visit(const JournalLine& line);
-    // The whole journal, streamed; false with *error when it cannot be read. Lines that do
-    // not parse are skipped: the check names them.
+    // The journal, streamed; false with *error when it cannot be read. Lines that do not
+    // parse are skipped: the check names them. Called again, it reads on from where it
+    // stopped (the journal only grows), so a login or a close costs the new lines only;
+    // a journal shorter than what was read, or whose next line does not follow the last
+    // one read, is read again from its start.
     bool Read(const QString& journalPath, QString* error = nullptr);
+    // Bytes of the journal read by the last Read (the tests count them).
+    qint64 BytesRead() const { return bytesRead_; }
 
     // The lines since the last shift close.
     const BooksTally& Shift() const { return shift_; }
@@ -77,6 +82,8 @@ public:
 
 private:
     int dayStart_;
+    qint64 readTo_ = 0;  // the journal's bytes already visited, whole lines
+    qint64 bytesRead_ = 0;
     BooksTally shift_;
     std::optional<JournalLine> lastClose_;
     QMap<int, TableAtEnd> inUse_;

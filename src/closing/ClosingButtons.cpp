@@ -50,6 +50,21 @@ ClosingButtons::ClosingButtons(const Services& services, QWidget* window)
 
 QDateTime ClosingButtons::now() const { return services_.Time->Now(); }
 
+bool ClosingButtons::readBooks(const QString& title) {
+    BooksSettings settings;
+    settings.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()));
+    if (settings.DayStartMinutes() != dayStart_) {
+        dayStart_ = settings.DayStartMinutes();
+        state_ = ShiftState(dayStart_);
+    }
+    QString error;
+    if (!services_.Journal || !state_.Read(services_.Journal->Path(), &error)) {
+        services_.Prompts->ShowMessage(kNoJournal.arg(error), title);
+        return false;
+    }
+    return true;
+}
+
 void ClosingButtons::showFor(LoginState state) {
     const bool in = state != LoginState::NotLoggedIn && services_.Journal;
     const bool admin = state == LoginState::Administrator && services_.Journal;
@@ -71,16 +86,9 @@ void ClosingButtons::loginChanged(LoginState current) {
     showFor(current);
     if (open_) open_->close();  // a logout closes what the operator left open
     if (current == LoginState::NotLoggedIn || !services_.Journal) return;
-    BooksSettings settings;
-    settings.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()));
-    ShiftState state(settings.DayStartMinutes());
-    QString error;
-    if (!state.Read(services_.Journal->Path(), &error)) {
-        services_.Prompts->ShowMessage(kNoJournal.arg(error), kBooksTitle);
-        return;
-    }
-    const QList<QDate> unclosed =
-        state.UnclosedDays(BusinessDay::Of(now(), settings.DayStartMinutes()));
+    if (!readBooks(kBooksTitle)) return;
+    const ShiftState& state = state_;
+    const QList<QDate> unclosed = state.UnclosedDays(BusinessDay::Of(now(), dayStart_));
     if (!unclosed.isEmpty()) {
         QStringList days;
         for (const QDate& d : unclosed) days.append(BusinessDay::Text(d));
@@ -102,7 +110,8 @@ void ClosingButtons::loginChanged(LoginState current) {
 }
 
 ShiftCloseDialog* ClosingButtons::openShiftClose() {
-    auto* dialog = new ShiftCloseDialog(services_, window_);
+    if (!readBooks(QStringLiteral("交班"))) return nullptr;
+    auto* dialog = new ShiftCloseDialog(services_, state_, window_);
     if (!dialog->Ready()) {
         delete dialog;
         return nullptr;
@@ -114,15 +123,8 @@ ShiftCloseDialog* ClosingButtons::openShiftClose() {
 void ClosingButtons::ShiftCloseClicked() { openShiftClose(); }
 
 void ClosingButtons::ShiftViewClicked() {
-    BooksSettings settings;
-    settings.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()));
-    ShiftState state(settings.DayStartMinutes());
-    QString error;
-    if (!services_.Journal || !state.Read(services_.Journal->Path(), &error)) {
-        services_.Prompts->ShowMessage(kNoJournal.arg(error), kBooksTitle);
-        return;
-    }
-    show(new SlipDialog(ClosingSlips::ShiftView(state, now()), QStringLiteral("本班情况"),
+    if (!readBooks(kBooksTitle)) return;
+    show(new SlipDialog(ClosingSlips::ShiftView(state_, now()), QStringLiteral("本班情况"),
                         *services_.Prompts, window_));
 }
 
@@ -134,15 +136,10 @@ void ClosingButtons::DayCloseClicked() {
 }
 
 void ClosingButtons::closeDay() {
-    BooksSettings settings;
-    settings.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()));
-    const int start = settings.DayStartMinutes();
-    ShiftState state(start);
+    if (!readBooks(kDayTitle)) return;
+    const int start = dayStart_;
+    const ShiftState& state = state_;
     QString error;
-    if (!state.Read(services_.Journal->Path(), &error)) {
-        services_.Prompts->ShowMessage(kNoJournal.arg(error), kDayTitle);
-        return;
-    }
     const QDate today = BusinessDay::Of(now(), start);
     // The days before today that were left open; with none, today. A day close the morning
     // after closes the night before, not the new day that has just begun.

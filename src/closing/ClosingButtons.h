@@ -10,6 +10,7 @@
 
 #include "LoginStatus.h"
 #include "Services.h"
+#include "ShiftClose.h"
 
 class QDialog;
 class QPushButton;
@@ -39,10 +40,15 @@ private:
     void closeDay();
     void show(QDialog* dialog);
     QDateTime now() const;
+    // The books read on to their last line; false (the reason shown) when they cannot be.
+    bool readBooks(const QString& title);
 
     Services services_;
     QWidget* window_;
     QPushButton* buttons_[4] = {};
+    // Read once and on from there: a login or a close reads the new lines only.
+    ShiftState state_;
+    int dayStart_ = 360;
     QPointer<QDialog> open_;
     QPointer<QDialog> daySlip_;
 };

@@ -59,7 +59,11 @@ QStringList ShiftCloseDialog::Denominations() {
 }
 
 ShiftCloseDialog::ShiftCloseDialog(const Services& services, QWidget* parent)
-    : QDialog(parent), services_(services) {
+    : ShiftCloseDialog(services, ShiftState(), parent) {}
+
+ShiftCloseDialog::ShiftCloseDialog(const Services& services, const ShiftState& state,
+                                   QWidget* parent)
+    : QDialog(parent), services_(services), state_(state) {
     const auto c =
         BuildFixedWindow(this, QStringLiteral("Form10"), kTitle, kWidth, kHeight, kControls);
     cash_ = static_cast<QLineEdit*>(c.value("Text1"));
@@ -111,7 +115,6 @@ ShiftCloseDialog::ShiftCloseDialog(const Services& services, QWidget* parent)
 
     QString error;
     settings_.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()), &error);
-    state_ = ShiftState(settings_.DayStartMinutes());
     if (!services_.Journal || !state_.Read(services_.Journal->Path(), &error)) {
         services_.Prompts->ShowMessage(kNoJournal.arg(error), kTitle);
         return;

@@ -21,6 +21,8 @@ class ShiftCloseDialog : public QDialog {
     Q_OBJECT
 public:
     ShiftCloseDialog(const Services& services, QWidget* parent = nullptr);
+    // With the books already read up to now by the caller (read on here to the last line).
+    ShiftCloseDialog(const Services& services, const ShiftState& state, QWidget* parent = nullptr);
 
     // The figures could be read; otherwise the reason was shown and the dialog is useless.
     bool Ready() const { return ready_; }

@@ -3,6 +3,7 @@
 // a shift close, a night past midnight that is one business day, a business-day start
 // changed between two closes; and the same figures read from a journal the books wrote.
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,7 @@ private slots:
     void NightPastMidnightIsOneBusinessDay();
     void StartChangedBetweenClosesMovesNoLine();
     void ReadFromTheJournalFile();
+    void ReadOnCostsTheNewLinesOnly();
 };
 
 void TestShiftClose::Figures_data() {
@@ -317,6 +319,54 @@ void TestShiftClose::ReadFromTheJournalFile() {
     BooksTally day;
     QVERIFY(ReadDay(path, QDate(2026, 12, 24), 360, &day));
     QCOMPARE(day.TakingsFen(), Fen("90"));
+}
+
+void TestShiftClose::ReadOnCostsTheNewLinesOnly() {
+    // A login or a close reads on from where the last one stopped: the bytes read are those
+    // of the new lines, however long the journal already is; a journal that is not the one
+    // read before (an older copy put back) is read again whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("账本/流水.txt");
+    Books books(path);
+    QVERIFY(books.Open(JournalMark(), {}, Evening::At("2026-12-24 18:00")).Ok);
+    auto record = [&](int n, const QString& when) {
+        Evening e;
+        QStringList steps;
+        for (int i = 0; i < n; ++i) steps << QStringLiteral("pay 1 10 -");
+        for (const QString& st : steps) e.Step(when, st);
+        for (const JournalLine& l : e.Lines()) {
+            QVERIFY(books.Record({l.Kind, l.Operator, l.Table, l.Amount, l.AmountFen, l.Details},
+                                 l.When));
+        }
+    };
+    record(200, "2026-12-24 19:00");
+    ShiftState s;
+    QVERIFY(s.Read(path));
+    const qint64 whole = s.BytesRead();
+    QCOMPARE(s.Shift().Checkouts(), 200);
+    const qint64 before = QFileInfo(path).size();
+    const QByteArray older = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    record(5, "2026-12-24 20:00");
+    QVERIFY(s.Read(path));
+    QCOMPARE(s.BytesRead(), QFileInfo(path).size() - before);
+    QVERIFY(s.BytesRead() < whole / 20);
+    QCOMPARE(s.Shift().Checkouts(), 205);
+    QVERIFY(s.Read(path));
+    QCOMPARE(s.BytesRead(), 0);
+    QCOMPARE(s.Shift().Checkouts(), 205);
+
+    // The older copy back: shorter, read again whole.
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(older);
+    }
+    QVERIFY(s.Read(path));
+    QCOMPARE(s.Shift().Checkouts(), 200);
+    QCOMPARE(s.BytesRead(), before);
 }
 
 QTEST_GUILESS_MAIN(TestShiftClose)
