@@ -3,13 +3,15 @@
 // every end of the program, signals and a lost display included, leaves them for the
 // next start; kept checkout records get one more attempt at their day file at the end.
 
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
-#include <sys/signalfd.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
@@ -18,6 +20,7 @@
 #include "Clock.h"
 #include "DataFolders.h"
 #include "DayLog.h"
+#include "EndingPrompter.h"
 #include "Fonts.h"
 #include "HallLock.h"
 #include "LoginStatus.h"
@@ -56,17 +59,18 @@ int main(int argc, char** argv) {
     MainWindow* shown = nullptr;  // from its creation to its end
     if (endSignals >= 0) {
         auto* notifier = new QSocketNotifier(endSignals, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [endSignals, &ending, &shown] {
-            signalfd_siginfo info;
-            while (read(endSignals, &info, sizeof info) == sizeof info) {
-            }
-            if (shown) shown->KeepTablesOnClose();
-            QApplication::closeAllWindows();
-            // Queued: a signal during the first-start question comes before the event loop
-            // runs, and a direct quit() would be lost then.
-            ending = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        });
+        QObject::connect(
+            notifier, &QSocketNotifier::activated, &app, [endSignals, &ending, &shown] {
+                signalfd_siginfo info;
+                while (read(endSignals, &info, sizeof info) == sizeof info) {
+                }
+                if (shown) shown->KeepTablesOnClose();
+                QApplication::closeAllWindows();
+                // Queued: a signal during the first-start question comes before the event loop
+                // runs, and a direct quit() would be lost then.
+                ending = true;
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            });
     }
     QApplication::setApplicationName(QStringLiteral("qinvar"));
     QApplication::setApplicationVersion(QStringLiteral("5.8"));
@@ -81,22 +85,25 @@ int main(int argc, char** argv) {
         exeDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
         DataFolders::InstalledDataDirFor(exeDir));
     QtPrompter prompter;
+    // After an end signal nothing more is asked: the start-up goes on to its end without
+    // waiting for anyone, keeping what the hall needs.
+    EndingPrompter prompts(prompter, [&ending] { return ending; });
+    const QString title = QStringLiteral("Qinvar台球计费系统");
     HallLock lock(folder.LockFilePath());
-    if (!lock.Acquire()) {
-        const bool raised = lock.AskToRaise();
-        prompter.ShowMessage(
-            QStringLiteral("台球计费系统已经在运行，同一个数据文件夹不能同时运行两份：\n%1\n\n%2")
-                .arg(QDir::toNativeSeparators(folder.Path()),
-                     raised ? QStringLiteral("已把正在运行的窗口调到最前面。")
-                            : QStringLiteral("无法联系正在运行的程序，请在任务栏中找到它的窗口。")),
-            QStringLiteral("Qinvar台球计费系统"));
+    if (lock.Acquire() != HallLock::Start::Held) {
+        // Also where the program was started from a terminal or by a desktop launcher
+        // that keeps its output.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(lock.Message()));
+        prompts.ShowMessage(lock.Message(), title);
         return 1;
     }
-    lock.Listen();
+    QString notListening;
+    if (!lock.Listen(&notListening)) std::fprintf(stderr, "%s\n", qUtf8Printable(notListening));
 
     SystemClock clock;
     SettingsFile settings(folder);
     StateFile state(folder.StateFilePath());
+    state.SetWriteCheck([&lock](QString* why) { return lock.StillHeld(why); });
     TableBoard board(clock, new BootTimeWaker);
     board.SetStateFile(&state);
     LoginStatus login;
@@ -113,7 +120,7 @@ int main(int argc, char** argv) {
     board.SetBooks(&books);
     BackgroundCheck journalCheck(books, [&clock] { return clock.Now(); });
 
-    Services services(folder, clock, settings, board, login, prompter, log, &state);
+    Services services(folder, clock, settings, board, login, prompts, log, &state);
     services.Journal = &books;
     services.JournalCheck = &journalCheck;
 
@@ -126,6 +133,11 @@ int main(int argc, char** argv) {
         if (!ending) {
             prompter.SetParent(&window);
             window.ShowCentred();
+            if (!notListening.isEmpty())
+                QMetaObject::invokeMethod(
+                    &window,
+                    [&prompts, notListening, title] { prompts.ShowMessage(notListening, title); },
+                    Qt::QueuedConnection);
             status = app.exec();
             shown = nullptr;
         }
@@ -133,10 +145,11 @@ int main(int argc, char** argv) {
     prompter.SetParent(nullptr);
     if (log.Shutdown() > 0) {
         // The last place left is the operator's eyes: the bills are shown, never dropped.
-        prompter.ShowMessage(QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
-                                 .arg(QDir::toNativeSeparators(state.Path()),
-                                      log.PendingRecords().join(QStringLiteral("\n"))),
-                             QStringLiteral("日志写入失败"));
+        prompter.ShowMessage(
+            QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
+                .arg(QDir::toNativeSeparators(state.Path()),
+                     log.PendingRecords().join(QStringLiteral("\n"))),
+            QStringLiteral("日志写入失败"));
     }
     return status;
 }

@@ -13,6 +13,9 @@ public:
     QString Path() const { return path_; }
     QString SettingsFolder() const { return path_ + QStringLiteral("/set"); }
     QString SettingsFilePath() const { return path_ + QStringLiteral("/set/set.ini"); }
+    // Orders the saves of the settings file: beside set/, so the set folder holds only what
+    // a hall's own copy has there.
+    QString SettingsLockPath() const { return path_ + QStringLiteral("/set.lock"); }
     // Pictures are read-only data; a system install reads them from its data folder.
     QString IdlePicture() const { return picturesPath() + QStringLiteral("/bmp/1.bmp"); }
     QString InUsePicture() const { return picturesPath() + QStringLiteral("/bmp/2.bmp"); }

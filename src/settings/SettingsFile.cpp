@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "AtomicFile.h"
 #include "Gbk.h"
 #include "IniText.h"
+#include "LockFile.h"
 #include "PasswordCodec.h"
 #include "RegularFile.h"
 
@@ -46,38 +46,40 @@ QString ReadFailure(const QString& path, const FileReadError& error) {
         .arg(Native(path), FileReadErrorReason(error, SettingsFile::kMaxFileBytes));
 }
 
-// Holds an exclusive lock on the settings folder for one read-modify-write, so two copies
-// of the program on one hall folder never interleave their rewrites (each would lose the
-// other's change, or both would write the one temporary copy at once). Readers take no
-// lock: they always see one whole file, old or new.
-class FolderLock {
+// Holds an exclusive lock for one read-modify-write, so two copies of the program on one
+// hall folder never interleave their rewrites (each would lose the other's change, or both
+// would write the one temporary copy at once). Readers take no lock: they always see one
+// whole file, old or new. The lock is a file of its own beside the set folder (not the
+// folder itself, which another account may be able to open and hold).
+class SaveLock {
 public:
-    explicit FolderLock(const QString& filePath) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-        fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // No folder, or a file system without locks: the write goes ahead unlocked (and
-        // fails by itself where the folder is missing).
-        if (fd_ < 0) return;
+    SaveLock(const QString& lockPath, const QString& shown) : lock_(lockPath) {
         // A copy of the program that hangs while it holds the lock must not hang this one:
         // after three seconds the write gives up and reports failure.
         for (int attempt = 0; attempt < 300; ++attempt) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
-            ::usleep(10000);
+            switch (lock_.TryLock()) {
+                case LockFile::Outcome::Locked:
+                    return;
+                // No folder, a read-only one, or a file system without locks: the write goes
+                // ahead unlocked (and fails by itself where it cannot be written).
+                case LockFile::Outcome::Unavailable:
+                    return;
+                case LockFile::Outcome::Refused:
+                    problem_ = lock_.Problem();
+                    return;
+                case LockFile::Outcome::Busy:
+                    ::usleep(10000);
+                    break;
+            }
         }
-        timedOut_ = true;
+        problem_ = QStringLiteral("设置文件正被另一个程序使用：%1，请稍后再试").arg(Native(shown));
     }
-    // False when another copy of the program held the folder for too long.
-    bool Locked() const { return !timedOut_; }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    // Empty when the write may go ahead; otherwise why not, in Chinese.
+    QString Problem() const { return problem_; }
 
 private:
-    int fd_ = -1;
-    bool timedOut_ = false;
+    LockFile lock_;
+    QString problem_;
 };
 
 // A text as the settings file holds it. The program's values are code page 936 text
@@ -177,10 +179,9 @@ SettingsWriteResult SettingsFile::WriteSettings(const QList<SettingsWrite>& writ
         return result;
     }
     const QString resolved = QFileInfo(path).canonicalFilePath();
-    const FolderLock lock(resolved.isEmpty() ? path : resolved);
-    if (!lock.Locked()) {
-        result.Problem =
-            QStringLiteral("设置文件正被另一个程序使用：%1，请稍后再试").arg(Native(path));
+    const SaveLock lock(folder_.SettingsLockPath(), path);
+    if (!lock.Problem().isEmpty()) {
+        result.Problem = lock.Problem();
         return result;
     }
     QByteArray bytes;
@@ -290,8 +291,8 @@ bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
         if (ApplyWrite(bytes, w.Section, w.Key, w.Value, &next)) bytes = next;
     }
     const QString path = folder_.SettingsFilePath();
-    const FolderLock lock(path);
-    if (lock.Locked() && !Exists()) AtomicFile::Replace(path, bytes, true);
+    const SaveLock lock(folder_.SettingsLockPath(), path);
+    if (lock.Problem().isEmpty() && !Exists()) AtomicFile::Replace(path, bytes, true);
     return Exists();
 }
 

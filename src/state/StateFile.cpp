@@ -68,7 +68,8 @@ bool ToInt64(const QByteArray& text, qint64* out) {
 }
 
 bool ValidOpenTime(const QByteArray& text) {
-    static const QRegularExpression form(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+    static const QRegularExpression form(
+        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
     return form.match(QString::fromLatin1(text)).hasMatch();
 }
 
@@ -567,6 +568,13 @@ StateFile::Loaded StateFile::Load(const Times& times) {
 void StateFile::SetNote(const QByteArray& name, const QByteArray& value) { state_.Notes.insert(name, value); }
 
 bool StateFile::replace() {
+    // The hall lock's check: a copy whose lock is gone writes no more.
+    QString refused;
+    if (writeCheck_ && !writeCheck_(&refused)) {
+        current_ = false;
+        lastError_ = refused;
+        return false;
+    }
     // Appends that waited in memory only go into the file as soon as it has room again.
     if (!overflow_.isEmpty()) {
         qint64 keptBytes = 0;

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "HallState.h"
 
@@ -103,6 +104,11 @@ public:
     QByteArray Note(const QByteArray& name) const { return state_.Notes.value(name); }
     void SetNote(const QByteArray& name, const QByteArray& value);
 
+    // Asked before every write: false stops that write, which then fails with the reason
+    // the check gives (the hall lock uses it: a copy whose lock file was removed or
+    // replaced writes no more, so one state file never has two writers).
+    void SetWriteCheck(std::function<bool(QString*)> check) { writeCheck_ = std::move(check); }
+
     static QByteArray Format(const HallState& state);
     // Every line that can be read; each one that cannot is named in problems. times:
     // what the clocks say now (nothing is checked against an empty field).
@@ -125,4 +131,5 @@ private:
     QMap<qint64, qint64> onDisk_;
     // Appends past the most the file holds: in memory only, made after those kept.
     QList<KeptAppend> overflow_;
+    std::function<bool(QString*)> writeCheck_;
 };

@@ -232,6 +232,10 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         retryQueued_ = true;
         QMetaObject::invokeMethod(this, &MainWindow::retryUnwritten, Qt::QueuedConnection);
     });
+    // Which window was in front when the program last had the operator, for a second start.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window()->isVisible()) lastActive_ = now->window();
+    });
     connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(
             error + QStringLiteral("\n\n球桌照常计时，但这一变化没有保存到磁盘：程序若意外结束，"
@@ -337,17 +341,18 @@ void MainWindow::journalChecked(const QStringList& faults, const QString& error,
 
 
 void MainWindow::BringToFront() {
-    // Before the window is shown (a start-up question is open) only the question comes
-    // forward; the window shows when the start-up is done.
-    if (isVisible()) {
-        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-        raise();
-        activateWindow();
-    }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    // A minimised board comes back first, under whatever is in front of it. Before the
+    // window is shown (a start-up question is open) only the question comes forward; the
+    // window shows when the start-up is done.
+    if (isVisible() && (windowState() & Qt::WindowMinimized)) setWindowState(windowState() & ~Qt::WindowMinimized);
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && lastActive_ && lastActive_->isVisible()) front = lastActive_;
+    if (!front) front = isVisible() ? this : nullptr;
+    if (!front) return;
+    if (front->windowState() & Qt::WindowMinimized)
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->raise();
+    front->activateWindow();
 }
 
 void MainWindow::showLoginState() {

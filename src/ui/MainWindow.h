@@ -36,7 +36,9 @@ public:
     // The program ends by other means than the operator's close (an end signal): the
     // tables in use stay in the state file for the next start.
     void KeepTablesOnClose() { keepTables_ = true; }
-    // A second start asked for this window: shown, raised and activated.
+    // A second start asked for the program: its front-most window comes forward (the
+    // question or message open, else the window the operator was last in: the checkout
+    // being typed, a settings dialog), never the main window over it.
     void BringToFront();
 
     void MainWindowResized();
@@ -102,7 +104,8 @@ private:
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
     QPointer<QDialog> cash_;
-    bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
+    QPointer<QWidget> lastActive_;  // the program's window the operator was last in
+    bool awaitingFrame_ = false;    // shown, but not yet framed by the window manager
     bool keepTables_ = false;
     bool endRecorded_ = false;
 };

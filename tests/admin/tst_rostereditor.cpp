@@ -235,8 +235,8 @@ void TestRosterEditor::unsavedIsTold() {
     int held = -1;
     if (fault == u"gone") QVERIFY(QDir(hall.Dir.Folder().SettingsFolder()).removeRecursively());
     if (fault == u"held") {
-        held = ::open(QFile::encodeName(hall.Dir.Folder().SettingsFolder()).constData(),
-                      O_RDONLY | O_DIRECTORY);
+        held = ::open(QFile::encodeName(hall.Dir.Folder().SettingsLockPath()).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QCOMPARE(::flock(held, LOCK_EX), 0);
     }
     if (fault == u"line break") NameBox(&dialog, 2)->setText(QStringLiteral("王\nPsw2=1"));

@@ -4,39 +4,82 @@
 // is read afterwards. Plain posix_spawn rather than QProcess, so the kill lands within
 // microseconds of the chosen moment and no event loop runs in between.
 
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <vector>
 
 extern char** environ;
 
 class ChildProcess {
 public:
-    ChildProcess(const QString& program, const QStringList& args) {
+    // Another account for the child (tests that run as root): its user and group ids, its
+    // only supplementary group, and the home folder it gets. withErrors: the child's
+    // standard error comes through the same pipe.
+    struct As {
+        uid_t Uid = uid_t(-1);
+        gid_t Gid = gid_t(-1);
+        QByteArray Home;
+        bool WithErrors = false;
+    };
+
+    ChildProcess(const QString& program, const QStringList& args)
+        : ChildProcess(program, args, As{}) {}
+
+    ChildProcess(const QString& program, const QStringList& args, const As& as) {
         int fds[2];
         if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
         QList<QByteArray> argBytes{program.toLocal8Bit()};
         for (const QString& a : args) argBytes << a.toLocal8Bit();
         std::vector<char*> argv;
         for (QByteArray& a : argBytes) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        if (as.Uid == uid_t(-1)) {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+            if (as.WithErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+            posix_spawn_file_actions_addclose(&actions, fds[1]);
+            if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+                pid_ = -1;
+            posix_spawn_file_actions_destroy(&actions);
+        } else {
+            // Everything the child needs is made before the fork: after it, only system
+            // calls until exec.
+            QList<QByteArray> envBytes;
+            for (char** e = environ; *e; ++e) {
+                const QByteArray entry(*e);
+                if (!entry.startsWith("HOME=") && !entry.startsWith("XDG_RUNTIME_DIR="))
+                    envBytes << entry;
+            }
+            envBytes << "HOME=" + as.Home << "XDG_RUNTIME_DIR=" + as.Home;
+            std::vector<char*> envp;
+            for (QByteArray& e : envBytes) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            const gid_t groups[] = {as.Gid};
+            pid_ = ::fork();
+            if (pid_ == 0) {
+                ::dup2(fds[1], STDOUT_FILENO);
+                if (as.WithErrors) ::dup2(fds[1], STDERR_FILENO);
+                ::close(fds[0]);
+                ::close(fds[1]);
+                if (::setgroups(1, groups) != 0 || ::setresgid(as.Gid, as.Gid, as.Gid) != 0 ||
+                    ::setresuid(as.Uid, as.Uid, as.Uid) != 0)
+                    ::_exit(126);
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+        }
         ::close(fds[1]);
         out_ = fds[0];
     }
@@ -62,6 +105,21 @@ public:
             pollfd p{out_, POLLIN, 0};
             if (timeoutMs >= 0 && (left == 0 || ::poll(&p, 1, left) <= 0)) return false;
             if (!readSome()) return false;
+        }
+    }
+
+    // The first line the child printed that starts with prefix, waiting up to timeoutMs
+    // for it; empty when it closed its output or the time passed first.
+    QByteArray WaitForLineStarting(const QByteArray& prefix, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            for (const QByteArray& line : buffer_.split('\n').mid(0, buffer_.count('\n')))
+                if (line.startsWith(prefix)) return line;
+            const int left = int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+            pollfd p{out_, POLLIN, 0};
+            if (left == 0 || ::poll(&p, 1, left) <= 0) return QByteArray();
+            if (!readSome()) return QByteArray();
         }
     }
 

@@ -5,7 +5,9 @@
 // refused and reaches the running one; once it has ended, however, the folder is free.
 // The running program ignores SIGXFSZ and can leave no core file.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
-
 #include <chrono>
 #include <thread>
 
@@ -50,6 +51,8 @@ class TestProgramEnds : public QObject {
 private slots:
     void endDuringTheQuestionKeepsTheTables_data();
     void endDuringTheQuestionKeepsTheTables();
+    void endAtTheFirstMessageEndsTheStart_data();
+    void endAtTheFirstMessageEndsTheStart();
 };
 
 void TestProgramEnds::endDuringTheQuestionKeepsTheTables_data() {
@@ -67,14 +70,16 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     const ProgramFolder folder = hall.Folder();
     const QString program = hall.Path() + QStringLiteral("/qinvar");
     QVERIFY(QFile::copy(QStringLiteral(QINVAR_PROGRAM), program));
-    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(
+        program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(SettingsFile(folder).WriteFirstRunValues(QStringLiteral("Ends#Test1")));
 
     const SystemClock clock;
     const qint64 wall = clock.Now().toMSecsSinceEpoch();
     const qint64 boot = clock.ElapsedMs();
-    const QString record = DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("6"), QStringLiteral("13:00:00"),
-                                               QStringLiteral("13:40:00"), QStringLiteral("20"), QStringLiteral("6"));
+    const QString record =
+        DayLog::BuildRecord(QStringLiteral("张三"), QStringLiteral("6"), QStringLiteral("13:00:00"),
+                            QStringLiteral("13:40:00"), QStringLiteral("20"), QStringLiteral("6"));
     {
         StateFile state(folder.StateFilePath());
         state.Load(clock.Now());
@@ -90,19 +95,27 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
         s.Load(clock.Now());
         return s.State();
     }();
-    const QString dayFile = folder.LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
+    const QString dayFile =
+        folder.LogFolder() + QLatin1Char('/') + DayLog::FileNameFor(clock.Now().date());
 
     const bool hadAsanOptions = qEnvironmentVariableIsSet("ASAN_OPTIONS");
     const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
     std::unique_ptr<ChildProcess> xserver;
     QByteArray display;
     if (end == QStringLiteral("display")) {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) QSKIP("Xvfb is not installed");
-        xserver = std::make_unique<ChildProcess>(QStringLiteral("/usr/bin/Xvfb"),
-                                                 QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed");
+        xserver = std::make_unique<ChildProcess>(
+            QStringLiteral("/usr/bin/Xvfb"),
+            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(xserver->Started());
-        QVERIFY2(WaitFor([&] { return xserver->WaitForLine(QByteArray(), 100) || xserver->Output().contains('\n'); }, 20000),
+        QVERIFY2(WaitFor(
+                     [&] {
+                         return xserver->WaitForLine(QByteArray(), 100) ||
+                                xserver->Output().contains('\n');
+                     },
+                     20000),
                  "Xvfb names its display");
         display = ':' + xserver->Output().trimmed();
         qputenv("DISPLAY", display);
@@ -112,7 +125,8 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
         // library, at connection time): the check is relaxed for this child only, as is
         // the leak check, since Qt ends a program that lost its display with exit().
         if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
-            qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":strict_string_checks=0:detect_leaks=0");
+            qputenv("ASAN_OPTIONS",
+                    qgetenv("ASAN_OPTIONS") + ":strict_string_checks=0:detect_leaks=0");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -121,14 +135,16 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     if (hadAsanOptions) qputenv("ASAN_OPTIONS", asanOptions);
     QVERIFY(running.Started());
     // The kept record goes to its day file before the question is asked.
-    QVERIFY2(WaitFor([&] { return Bytes(dayFile) == Gbk::Encode(record); }, 30000), "the kept record is written first");
+    QVERIFY2(WaitFor([&] { return Bytes(dayFile) == Gbk::Encode(record); }, 30000),
+             "the kept record is written first");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     QVERIFY2(running.Status() < 0, "the program waits for the answer");
 
     // The running program ignores SIGXFSZ (a write past a file-size limit fails instead of
     // killing it) and makes no core file (one would hold the decoded passwords).
     const QByteArray procStatus = Bytes(QStringLiteral("/proc/%1/status").arg(running.Pid()));
-    const QByteArray ignored = procStatus.mid(procStatus.indexOf("SigIgn:") + 7).split('\n').value(0).trimmed();
+    const QByteArray ignored =
+        procStatus.mid(procStatus.indexOf("SigIgn:") + 7).split('\n').value(0).trimmed();
     QVERIFY2(ignored.toULongLong(nullptr, 16) & (1ULL << (SIGXFSZ - 1)), procStatus.constData());
     const QByteArray limits = Bytes(QStringLiteral("/proc/%1/limits").arg(running.Pid()));
     static const QRegularExpression noCore(QStringLiteral("Max core file size\\s+0\\s+0\\s"));
@@ -136,8 +152,8 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
 
     // A second start on the same folder is refused; the running one can be reached.
     HallLock second(folder.LockFilePath());
-    QVERIFY(!second.Acquire());
-    QVERIFY(second.AskToRaise());
+    QCOMPARE(second.Acquire(), HallLock::Start::Running);
+    QVERIFY(second.Raised());
 
     int status = -1;
     if (end == QStringLiteral("display")) {
@@ -160,7 +176,71 @@ void TestProgramEnds::endDuringTheQuestionKeepsTheTables() {
     QCOMPARE(Bytes(dayFile), Gbk::Encode(record));
     // The lock went with the program.
     HallLock next(folder.LockFilePath());
-    QVERIFY(next.Acquire());
+    QCOMPARE(next.Acquire(), HallLock::Start::Held);
+}
+
+void TestProgramEnds::endAtTheFirstMessageEndsTheStart_data() {
+    QTest::addColumn<QString>("first");
+    QTest::newRow("the state file could not be read") << QStringLiteral("unreadable");
+    QTest::newRow("the first start's password prompt") << QStringLiteral("first start");
+}
+
+void TestProgramEnds::endAtTheFirstMessageEndsTheStart() {
+    // One SIGTERM while the first prompt of the start-up is open ends the program: the
+    // prompt closes, nothing after it is asked (the resume question least of all), and
+    // the tables stay kept for the next start.
+    QFETCH(QString, first);
+    TestFolder hall;
+    const ProgramFolder folder = hall.Folder();
+    const QString program = hall.Path() + QStringLiteral("/qinvar");
+    QVERIFY(QFile::copy(QStringLiteral(QINVAR_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(
+        program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    if (first == u"unreadable")
+        QVERIFY(SettingsFile(folder).WriteFirstRunValues(QStringLiteral("Ends#Test1")));
+    const SystemClock clock;
+    {
+        StateFile state(folder.StateFilePath());
+        QVERIFY(
+            state.AddTable({5, QStringLiteral("19:00:00"), clock.Now().toMSecsSinceEpoch() - 600000,
+                            clock.BootId(), clock.ElapsedMs() - 600000}));
+    }
+    if (first == u"unreadable") {
+        QFile file(folder.StateFilePath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("a line no program wrote\n");
+    }
+    const auto entries = [&] {
+        return QDir(hall.Path())
+            .entryList({QStringLiteral("球桌状态.txt?*")}, QDir::AllEntries | QDir::System);
+    };
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChildProcess running(program, {});
+    QVERIFY(running.Started());
+    // The first prompt is about to open once the damaged file is set aside, or once the
+    // lock is held (before the first start asks for the password).
+    const QByteArray lock = QFile::encodeName(folder.LockFilePath());
+    QVERIFY2(WaitFor(
+                 [&] {
+                     if (first == u"unreadable") return !entries().isEmpty();
+                     const int probe = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+                     const bool held = probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+                     if (probe >= 0) ::close(probe);
+                     return held;
+                 },
+                 30000),
+             "the start-up reaches its first prompt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QVERIFY2(running.Status() < 0, "the program waits at its prompt");
+    const int status = running.SignalAndWait(SIGTERM, 20000);
+    QVERIFY2(status >= 0, "the program ends");
+    QVERIFY(WIFEXITED(status));
+
+    StateFile after(folder.StateFilePath());
+    after.Load(clock.Now());
+    QCOMPARE(after.State().Tables.size(), 1);
+    QCOMPARE(after.State().Tables.first().Number, 5);
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)

@@ -1,8 +1,8 @@
 // The hall's settings file: reads as the Windows profile-string functions read, writes that
 // change one line and keep every other byte, and the first-run file.
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -90,7 +90,10 @@ private slots:
     void FailedWritesLeaveTheFile_data();
     void FailedWritesLeaveTheFile();
     void FullDiskLeavesTheOldFileWhole();
-    void HeldFolderFailsTheWriteInTime();
+    void HeldLockFailsTheWriteInTime();
+    void HeldSetFolderIsNoLock();
+    void SaveLockThatIsNoFileFailsTheSave_data();
+    void SaveLockThatIsNoFileFailsTheSave();
     void BatchIsTheSeparateWritesInOne_data();
     void BatchIsTheSeparateWritesInOne();
 
@@ -154,23 +157,27 @@ void TstSettingsFile::Reads_data() {
             bracketTrail, "k", "1");
     // The user-defined codes of code page 936 read as Windows reads them, and a broken
     // code never takes the character after it.
-    ReadRow("user-defined character then 三", "[Cashier]\r\nName1=\xAA\xA1\xC8\xFD\r\n",
-            "Cashier", "Name1", QStringLiteral("\uE000三"));
+    ReadRow("user-defined character then 三", "[Cashier]\r\nName1=\xAA\xA1\xC8\xFD\r\n", "Cashier",
+            "Name1", QStringLiteral("\uE000三"));
     ReadRow("the byte FF", QByteArray("[A]\r\nk=a\xFF\r\n"), "A", "k", QStringLiteral("a\uF8F5"));
     ReadRow("lead byte ending the value", QByteArray("[A]\r\nk=a\xB0\r\n"), "A", "k", "a?");
 
     // 1A, the DOS end-of-file mark, is a blank around names and values.
     ReadRow("1A after a value", QByteArray("[DanJia]\r\nDanJia2=8\x1A\r\n"), "DanJia", "DanJia2",
             "8");
-    ReadRow("1A around names", QByteArray("[\x1A" "Cashier]\x1A\r\n\x1AName1\x1A=\x1A" "x\r\n"),
+    ReadRow("1A around names",
+            QByteArray("[\x1A"
+                       "Cashier]\x1A\r\n\x1AName1\x1A=\x1A"
+                       "x\r\n"),
             "Cashier", "Name1", "x");
 
     // A file an editor saved as UTF-8 starts with the byte-order mark: it is read as UTF-8
     // and the mark hides no first section. Values are cut at the bytes they have in code
     // page 936, as for any other file.
     const QByteArray mark("\xEF\xBB\xBF");
-    ReadRow("mark then [Cashier]", mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n",
-            "Cashier", "Name1", "张三");
+    ReadRow("mark then [Cashier]",
+            mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n", "Cashier",
+            "Name1", "张三");
     ReadRow("mark then a user-defined character", mark + "[Cashier]\r\nName1=\xEE\x80\x80\r\n",
             "Cashier", "Name1", QStringLiteral("\uE000"));
     ReadRow("UTF-8 header ending in a byte GBK takes for a lead", mark + "[三]\r\nk=1\r\n", "三",
@@ -178,8 +185,8 @@ void TstSettingsFile::Reads_data() {
     ReadRow("UTF-8 value cut at 39 bytes of GBK",
             mark + "[A]\r\nk=" + QString(20, QChar(0x554A)).toUtf8() + "\r\n", "A", "k",
             QString(19, QChar(0x554A)));
-    ReadRow("UTF-8 character that GBK cannot write", mark + "[A]\r\nk=" + QStringLiteral("a😀").toUtf8(),
-            "A", "k", "a?");
+    ReadRow("UTF-8 character that GBK cannot write",
+            mark + "[A]\r\nk=" + QStringLiteral("a😀").toUtf8(), "A", "k", "a?");
     ReadRow("the mark after the start is no mark", " " + mark + "[A]\r\nk=1\r\n", "A", "k", "");
 }
 
@@ -248,9 +255,8 @@ void TstSettingsFile::BinaryAndLargeFilesNeverFail() {
     const QByteArray file =
         QByteArrayLiteral("[A]\r\nk=a\0b\xB0\r\n") + junk + "\r\n[Z]\r\nz=last\r\n";
     folder.WriteSettingsBytes(file);
-    QCOMPARE(
-        settings.ReadSetting("A", "k", 40),
-        QStringLiteral("a") + QChar(0) + QStringLiteral("b?"));
+    QCOMPARE(settings.ReadSetting("A", "k", 40),
+             QStringLiteral("a") + QChar(0) + QStringLiteral("b?"));
     QCOMPARE(settings.ReadSetting("Z", "z", 40), QStringLiteral("last"));
     QVERIFY(settings.WriteSetting("Z", "z", "new"));
     const QByteArray after = folder.SettingsBytes();
@@ -300,8 +306,9 @@ void TstSettingsFile::Writes_data() {
              QByteArray("[A]\r\nk=1\r\nn=3\r\n\x1A"));
     // A file saved as UTF-8 keeps its mark and gets UTF-8 lines.
     const QByteArray mark("\xEF\xBB\xBF");
-    WriteRow("UTF-8 replace", mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n",
-             "Cashier", "Name1", QStringLiteral("李\uE000"),
+    WriteRow("UTF-8 replace",
+             mark + "[Cashier]\r\nName1=" + QStringLiteral("张三").toUtf8() + "\r\n", "Cashier",
+             "Name1", QStringLiteral("李\uE000"),
              mark + "[Cashier]\r\nName1=" + QStringLiteral("李\uE000").toUtf8() + "\r\n");
     WriteRow("UTF-8 new key in the first section", mark + "[Cashier]\r\nName1=a\r\n", "Cashier",
              "Psw1", "98", mark + "[Cashier]\r\nName1=a\r\nPsw1=98\r\n");
@@ -481,21 +488,69 @@ void TstSettingsFile::ExistingFileIsLeftAlone() {
     QCOMPARE(settings.ReadSetting("Cashier", "Name1", 40), QStringLiteral("王五"));
 }
 
-void TstSettingsFile::HeldFolderFailsTheWriteInTime() {
-    // Another copy of the program that hangs inside a write holds the set folder: this one
+void TstSettingsFile::HeldLockFailsTheWriteInTime() {
+    // Another copy of the program that hangs inside a write holds the saves' lock: this one
     // gives up after a few seconds, reports failure and leaves the file as it was.
     TestFolder hall;
     hall.WriteSettingsBytes("[Master]\r\nPsw=98#100#102\r\n");
     const QByteArray before = hall.SettingsBytes();
+    const int held = ::open(QFile::encodeName(hall.Folder().SettingsLockPath()).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    SettingsFile settings(hall.Folder());
+    QVERIFY(!settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"),
+                                   QStringLiteral("1")));
+    QCOMPARE(hall.SettingsBytes(), before);
+    ::close(held);
+    QVERIFY(settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"),
+                                  QStringLiteral("1")));
+}
+
+void TstSettingsFile::HeldSetFolderIsNoLock() {
+    // Whoever can open the set folder can flock it (another account, where a hall's own
+    // folder is readable by all): saves take their lock elsewhere, and go through at once.
+    TestFolder hall;
+    hall.WriteSettingsBytes("[Master]\r\nPsw=98#100#102\r\n");
     const int held = ::open(QFile::encodeName(hall.Folder().SettingsFolder()).constData(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     SettingsFile settings(hall.Folder());
-    QVERIFY(!settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
-    QCOMPARE(hall.SettingsBytes(), before);
+    const SettingsWriteResult result = settings.WriteSettings({{"Master", "Psw", "1"}});
     ::close(held);
-    QVERIFY(settings.WriteSetting(QStringLiteral("Master"), QStringLiteral("Psw"), QStringLiteral("1")));
+    QVERIFY2(result.Ok(), qPrintable(result.Problem));
+    QCOMPARE(hall.SettingsBytes(), QByteArray("[Master]\r\nPsw=1\r\n"));
+    QCOMPARE(Permissions(hall.Folder().SettingsLockPath()), OwnerOnly());
+}
+
+void TstSettingsFile::SaveLockThatIsNoFileFailsTheSave_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a link") << "link"
+                            << "是一个符号链接";
+    QTest::newRow("a folder") << "folder"
+                              << "是一个文件夹";
+}
+
+void TstSettingsFile::SaveLockThatIsNoFileFailsTheSave() {
+    // Something else at the lock's name is no lock: the save fails, naming it, and the
+    // file is as it was (a save without its lock could interleave with another's).
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    TestFolder hall;
+    const QByteArray before("[Master]\r\nPsw=98\r\n");
+    hall.WriteSettingsBytes(before);
+    const QByteArray lock = QFile::encodeName(hall.Folder().SettingsLockPath());
+    if (kind == "link") QCOMPARE(::symlink("elsewhere", lock.constData()), 0);
+    if (kind == "folder") QCOMPARE(::mkdir(lock.constData(), 0700), 0);
+    const SettingsWriteResult result =
+        SettingsFile(hall.Folder()).WriteSettings({{"Master", "Psw", "1"}});
+    QVERIFY(!result.Written);
+    QVERIFY2(
+        result.Problem.contains(hall.Folder().SettingsLockPath()) && result.Problem.contains(says),
+        qPrintable(result.Problem));
+    QCOMPARE(hall.SettingsBytes(), before);
 }
 
 void TstSettingsFile::BatchIsTheSeparateWritesInOne_data() {

@@ -140,6 +140,86 @@ private slots:
         QVERIFY(!hall.Board.Table(4).IsInUse());
     }
 
+    void SecondStartKeepsTheFrontWindow_data() {
+        QTest::addColumn<QString>("front");
+        QTest::newRow("the checkout being typed") << QStringLiteral("checkout");
+        QTest::newRow("the administrator's settings") << QStringLiteral("settings");
+        QTest::newRow("a question over the checkout") << QStringLiteral("question");
+    }
+
+    // A second start asks the running copy forward: the window the operator is in stays
+    // active and in front; the main window never comes over it.
+    void SecondStartKeepsTheFrontWindow() {
+        QFETCH(QString, front);
+        Hall hall;
+        hall.Start();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.Board.OpenTable(1);
+        QWidget* expected = nullptr;
+        if (front != u"settings") {
+            AnswerBoxes answers;
+            QTest::mouseClick(hall.window->findChild<QWidget*>(QStringLiteral("Picture1(1)")), Qt::LeftButton);
+            QTRY_VERIFY(hall.window->CheckoutWindow());
+            expected = hall.window->CheckoutWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(expected));
+            QTRY_COMPARE(QApplication::activeWindow(), expected);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        } else {
+            hall.window->AdminSettingsButtonClicked();
+            expected = hall.window->AdminSettingsWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(expected));
+        }
+        // A question runs its own event loop: what is asked while it is open is asked
+        // from timers, and the question is answered after.
+        QWidget* active = nullptr;
+        QWidget* atCentre = nullptr;
+        QWidget* question = nullptr;
+        const auto secondStart = [&] {
+            if (front == u"question") question = expected = QApplication::activeModalWidget();
+            hall.window->BringToFront();
+            QTimer::singleShot(500, [&] {
+                active = QApplication::activeWindow();
+                // The window the X server finds at its centre: it, not the main window.
+                atCentre = QApplication::topLevelAt(expected->frameGeometry().center());
+                // QINVAR_SCREENSHOTS names a folder for a picture of what the operator sees.
+                const QString shots = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+                if (!shots.isEmpty())
+                    expected->screen()->grabWindow(0).save(shots + QStringLiteral("/second-start-") + front +
+                                                           QStringLiteral(".png"));
+                if (question) QTest::keyClick(question, Qt::Key_Escape);
+            });
+        };
+        if (front == u"question") {
+            // Asked once the question is the active window, as the operator has it.
+            QTimer poll;
+            QElapsedTimer since;
+            connect(&poll, &QTimer::timeout, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box || QApplication::activeWindow() != box) return since.invalidate();
+                if (!since.isValid()) since.start();
+                if (since.elapsed() < 300) return;
+                poll.stop();
+                secondStart();
+            });
+            poll.start(50);
+            // A question that never becomes active is closed, and the test fails below.
+            QTimer::singleShot(15000, &poll, [&] {
+                if (!poll.isActive()) return;
+                poll.stop();
+                if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+            });
+            hall.prompter.AskYesNo(QStringLiteral("继续吗？"), QStringLiteral("结账"));
+        } else {
+            QTRY_COMPARE(QApplication::activeWindow(), expected);
+            QTest::qWait(300);
+            secondStart();
+            QTRY_VERIFY(active);
+        }
+        QVERIFY(expected);
+        QCOMPARE(active, expected);
+        QCOMPARE(atCentre, expected);
+    }
+
     // The window manager minimises the checkout alone; the board stays on screen.
     void CheckoutMinimisesAlone() {
         Hall hall;

@@ -1,0 +1,13 @@
+#include "EndingPrompter.h"
+
+void EndingPrompter::ShowMessage(const QString& text, const QString& title) {
+    if (!ending_()) prompts_.ShowMessage(text, title);
+}
+
+bool EndingPrompter::AskYesNo(const QString& text, const QString& title) {
+    return !ending_() && prompts_.AskYesNo(text, title);
+}
+
+QString EndingPrompter::AskPassword(const QString& prompt, const QString& title) {
+    return ending_() ? QString() : prompts_.AskPassword(prompt, title);
+}
