@@ -78,8 +78,11 @@ std::optional<Money> Money::FromText(const QString& text) {
     const qsizetype fracStart = intStart + intDigits + 1;
     for (int k = 0; k < 2; ++k) push(k < fracDigits ? text[fracStart + k].unicode() - u'0' : 0);
     if (!negative) {
-        if (fen == kMin) overflow = true;
-        fen = -fen;
+        // The smallest value has no positive twin: it overflows rather than being negated.
+        if (fen == kMin)
+            overflow = true;
+        else
+            fen = -fen;
     }
     if (overflow) return std::nullopt;
     if (negative && fen == 0) return std::nullopt;  // "-0" is never written
