@@ -4,11 +4,11 @@
 set -euo pipefail
 
 # What building and running the program needs (./run.sh installs only these): the
-# compiler and Qt, ICU for code page 936, the Song-style font the windows are laid out
+# compiler and Qt (with its charts for the reports), ICU for code page 936, the Song-style font the windows are laid out
 # with, Qt's Chinese texts, and a virtual display for a machine without one.
 QINVAR_RUN_PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
   libicu-dev
   fonts-arphic-uming
   qt6-translations-l10n
@@ -18,7 +18,8 @@ QINVAR_RUN_PACKAGES=(
 # desktops also have (the texts must fit with them present), clang and libFuzzer, the
 # packaging checks, strace for the order of system calls, xprop for what the window
 # manager is told, a session bus with AT-SPI and its Python bindings for what a screen
-# reader hears.
+# reader hears, a printing system with a PDF printer and a PDF reader for the slips,
+# sqlite3 and Python for reading the journal and the CSV exports back.
 QINVAR_TEST_PACKAGES=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
@@ -26,6 +27,8 @@ QINVAR_TEST_PACKAGES=(
   strace
   x11-utils
   dbus-daemon at-spi2-core python3-pyatspi
+  cups cups-client printer-driver-cups-pdf poppler-utils
+  sqlite3 python3
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 

@@ -8,6 +8,7 @@
 #include "BackgroundCheck.h"
 #include "Fonts.h"
 #include "LoginStatus.h"
+#include "BooksSettingsDialog.h"
 #include "PasswordFrame.h"
 #include "PriceEditor.h"
 #include "RosterEditor.h"
@@ -20,7 +21,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("管理员设置");
 // The documented frames end at 5055; the books' row of buttons goes below them.
-constexpr double kClientW = 6480, kClientH = 5775;
+constexpr double kClientW = 6480, kClientH = 6375;
 constexpr double kGridFontPoints = 10.5;
 
 using K = ControlKind;
@@ -80,6 +81,7 @@ const ControlSpec kForm4[] = {
     {"CommandJournal", K::Button, QStringLiteral("检查账本"), 120, 5160, 1455, 495, nullptr},
     {"Command10", K::Button, QStringLiteral("作废结账"), 1680, 5160, 1935, 495, nullptr},
     {"Command11", K::Button, QStringLiteral("挂账查询"), 3720, 5160, 1935, 495, nullptr},
+    {"Command12", K::Button, QStringLiteral("账本设置"), 120, 5760, 1455, 495, nullptr},
 };
 
 }  // namespace
@@ -103,6 +105,11 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
             &QPushButton::clicked, this, &AdminSettingsDialog::ShowVoids);
     connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11"))),
             &QPushButton::clicked, this, &AdminSettingsDialog::ShowAccounts);
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command12"))),
+            &QPushButton::clicked, this, [this] {
+                BooksSettingsDialog dialog(services_, this);
+                dialog.exec();
+            });
     // The whole journal is checked on a thread of its own; the main window tells the result.
     auto* checkJournal = qobject_cast<QPushButton*>(controls.value(QStringLiteral("CommandJournal")));
     checkJournal->setEnabled(services_.JournalCheck != nullptr);

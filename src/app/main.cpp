@@ -16,6 +16,7 @@
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
 #include "Books.h"
+#include "BooksSettings.h"
 #include "Clock.h"
 #include "DataFolders.h"
 #include "DayLog.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
     // The hall's books: every line kept in the state file until it is in the journal.
     Books books(folder.JournalPath());
     books.SetStateFile(&state);
+    // Each line is written with the business day of the start in force when it is made.
+    BooksSettings booksSettings;
+    booksSettings.Load(BooksSettings::PathIn(folder.BooksFolder()));
+    books.SetBusinessDayStart(booksSettings.DayStartMinutes());
     board.SetBooks(&books);
     BackgroundCheck journalCheck(books, [&clock] { return clock.Now(); });
 

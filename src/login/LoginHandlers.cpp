@@ -46,6 +46,12 @@ QString Encoded(const QString& typed) {
 
 }  // namespace
 
+bool LoginHandlers::IsAdministratorPassword(const SettingsFile& settings, const QString& typed) {
+    const QString stored =
+        settings.ReadSetting(SettingsKeys::kMaster, SettingsKeys::kPsw, SettingsKeys::kPswBuffer);
+    return Matches(Encoded(typed), stored);
+}
+
 LoginHandlers::LoginHandlers(LoginStatus& status, SettingsFile& settings, Prompter& prompter)
     : status_(status), settings_(settings), prompter_(prompter) {}
 
@@ -62,22 +68,22 @@ bool LoginHandlers::offerFirstStart() {
 
 void LoginHandlers::CashierButtonClicked() {
     switch (status_.State()) {
-    case LoginState::Administrator:
-        prompter_.ShowMessage(kRefuseAdministratorOpen, kErrorTitle);
-        return;
-    case LoginState::Cashier:
-        if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
-        return;
-    case LoginState::NotLoggedIn:
-        break;
+        case LoginState::Administrator:
+            prompter_.ShowMessage(kRefuseAdministratorOpen, kErrorTitle);
+            return;
+        case LoginState::Cashier:
+            if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
+            return;
+        case LoginState::NotLoggedIn:
+            break;
     }
     if (!offerFirstStart()) return;
     const QString typed = prompter_.AskPassword(kCashierPrompt, kCashierTitle);
     if (typed.isEmpty()) return;
     const QString encoded = Encoded(typed);
     for (int slot = 1; slot <= kCashierSlots; ++slot) {
-        const QString stored = settings_.ReadSetting(SettingsKeys::kCashier, SettingsKeys::Psw(slot),
-                                                     SettingsKeys::kPswBuffer);
+        const QString stored = settings_.ReadSetting(
+            SettingsKeys::kCashier, SettingsKeys::Psw(slot), SettingsKeys::kPswBuffer);
         if (Matches(encoded, stored)) {
             status_.LogInCashier(settings_.ReadSetting(
                 SettingsKeys::kCashier, SettingsKeys::Name(slot), SettingsKeys::kNameBuffer));
@@ -91,22 +97,20 @@ void LoginHandlers::CashierButtonClicked() {
 
 void LoginHandlers::AdministratorButtonClicked() {
     switch (status_.State()) {
-    case LoginState::Cashier:
-        prompter_.ShowMessage(kRefuseCashierOpen, kErrorTitle);
-        return;
-    case LoginState::Administrator:
-        if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
-        return;
-    case LoginState::NotLoggedIn:
-        break;
+        case LoginState::Cashier:
+            prompter_.ShowMessage(kRefuseCashierOpen, kErrorTitle);
+            return;
+        case LoginState::Administrator:
+            if (prompter_.AskYesNo(kLogOutQuestion, kLogOutTitle)) status_.LogOut();
+            return;
+        case LoginState::NotLoggedIn:
+            break;
     }
     if (!offerFirstStart()) return;
     for (;;) {
         const QString typed = prompter_.AskPassword(kAdministratorPrompt, kAdministratorTitle);
         if (typed.isEmpty()) return;
-        const QString stored = settings_.ReadSetting(SettingsKeys::kMaster, SettingsKeys::kPsw,
-                                                     SettingsKeys::kPswBuffer);
-        if (Matches(Encoded(typed), stored)) break;
+        if (IsAdministratorPassword(settings_, typed)) break;
         const QString problem = settings_.ReadProblem();
         if (!problem.isEmpty()) {
             prompter_.ShowMessage(problem, kErrorTitle);

@@ -3,6 +3,7 @@
 // afresh on every attempt), log out after a question, and refuse a second login.
 
 #include <functional>
+#include <QString>
 
 class LoginStatus;
 class Prompter;
@@ -18,6 +19,10 @@ public:
 
     void CashierButtonClicked();        // Command1
     void AdministratorButtonClicked();  // Command2
+
+    // Whether typed is the administrator's password as the settings file holds it now
+    // (also asked where a close needs the administrator's consent).
+    static bool IsAdministratorPassword(const SettingsFile& settings, const QString& typed);
 
 private:
     bool offerFirstStart();

@@ -34,6 +34,7 @@
 #include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
+#include "ClosingButtons.h"
 #include "CheckoutDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
@@ -204,6 +205,8 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         QWidget::setTabOrder(previous, panels_[n].Picture);
         previous = panels_[n].Picture;
     }
+    // The shift and day close and the reports, right of the documented row.
+    closing_ = new ClosingButtons(services_, this);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));

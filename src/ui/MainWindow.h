@@ -20,6 +20,7 @@ class QPushButton;
 class QStatusBar;
 class QGroupBox;
 class CheckoutDialog;
+class ClosingButtons;
 class UnwrittenBanner;
 
 class MainWindow : public QWidget {
@@ -58,6 +59,7 @@ public:
     QDialog* AboutWindow() const { return about_; }
     QDialog* AdminSettingsWindow() const { return adminSettings_; }
     QDialog* CashierSettingsWindow() const { return cashierSettings_; }
+    ClosingButtons* Closing() const { return closing_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +92,7 @@ private:
     LoginHandlers handlers_;
     TableClick click_;
     QPushButton* command_[7] = {};  // Command1..Command6 at 1..6
+    ClosingButtons* closing_ = nullptr;
     QGroupBox* board_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     class QScrollArea* scroller_ = nullptr;  // only on a work area below the minimum

@@ -51,9 +51,10 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     QCOMPARE(dialog.objectName(), QStringLiteral("Form4"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("管理员设置"));
     QVERIFY(!dialog.windowIcon().isNull());
-    // 6480 x 5160 twips as documented, grown by the row of the books' buttons below the
-    // frames (the frames keep their places).
-    QCOMPARE(dialog.size(), QSize(432, 385));
+    // 6480 x 5160 twips as documented, grown by the two rows of the books' buttons below
+    // the frames (the frames keep their places).
+    QCOMPARE(dialog.size(), QSize(432, 425));
+    QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("Command12"))->geometry().top(), 384);
     QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("Frame3"))->geometry(), QRect(264, 8, 161, 329));
     QCOMPARE(dialog.findChild<QWidget*>(QStringLiteral("CommandJournal"))->geometry().top(), 344);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -75,7 +76,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
                  << QStringLiteral("Text%1(2)").arg(array);
     for (int box = 0; box <= 9; ++box) expected << QStringLiteral("Text8(%1)").arg(box);
     expected << QStringLiteral("Command4") << QStringLiteral("CommandJournal")
-             << QStringLiteral("Command10") << QStringLiteral("Command11");  // the books row last
+             << QStringLiteral("Command10") << QStringLiteral("Command11")
+             << QStringLiteral("Command12");  // the books rows last
     QStringList order;
     QWidget* first = Edit(&dialog, QStringLiteral("Text1"));
     QWidget* w = first;

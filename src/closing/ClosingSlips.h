@@ -1,0 +1,30 @@
+#pragma once
+// The slips of a shift close and a day close, made from the books' figures. Every slip
+// names the sequence numbers it covers, the grand totals, the first 8 hex digits of the
+// chain value of its last line and the journal problems found since the previous slip, so
+// the slip the owner keeps disagrees with any later edit of the journal.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "BooksTally.h"
+#include "ShiftClose.h"
+#include "Slip.h"
+
+namespace ClosingSlips {
+
+// The figures the owner keeps: covered numbers, grand totals, chain value, problems.
+void AddJournalFooter(Slip* slip, const BooksTally& tally);
+
+Slip ShiftSlip(const ShiftState& state, const QList<CountLine>& lines, const ShiftCount& count,
+               const QString& operatorName, const QDateTime& now);
+// 查看本班: the same figures without a count.
+Slip ShiftView(const ShiftState& state, const QDateTime& now);
+Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administrator,
+             const QDateTime& now);
+
+QString Yuan(qint64 fen);
+
+}  // namespace ClosingSlips
