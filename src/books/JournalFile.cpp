@@ -18,6 +18,7 @@
 #include "AtomicFile.h"
 #include "JournalLine.h"
 #include "RegularFile.h"
+#include "SharedFolder.h"
 
 namespace {
 
@@ -76,10 +77,13 @@ bool MakeFolder(const QString& path, QString* error) {
         *error = Describe(QStringLiteral("无法创建账本文件夹"), path, ENOTDIR);
         return false;
     }
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+    const QString parent = QFileInfo(QDir::cleanPath(path)).path();
+    if (::mkdir(QFile::encodeName(path).constData(), SharedFolder::FolderMode(parent)) != 0 &&
+        errno != EEXIST) {
         *error = Describe(QStringLiteral("无法创建账本文件夹"), path, errno);
         return false;
     }
+    SharedFolder::ShareFolder(path, parent);
     AtomicFile::SyncFolderOf(path);
     return true;
 }
@@ -110,11 +114,14 @@ bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error,
     if (!MakeFolder(QFileInfo(path_).absolutePath(), error)) return false;
     const QByteArray native = QFile::encodeName(path_);
     const bool existed = ::access(native.constData(), F_OK) == 0;
-    const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND | O_CREAT, 0600);
+    const QString folder = QFileInfo(path_).absolutePath();
+    const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND | O_CREAT,
+                                             SharedFolder::FileMode(folder));
     if (fd < 0) {
         *error = Describe(QStringLiteral("无法打开账本"), path_, errno);
         return false;
     }
+    if (!existed) SharedFolder::ShareFile(fd, folder);
     if (!LockFile(fd)) {
         ::close(fd);
         *error = Describe(QStringLiteral("无法打开账本"), path_, EBUSY);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include "RegularFile.h"
+#include "SharedFolder.h"
 
 namespace AtomicFile {
 
@@ -37,7 +38,8 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating, boo
 
     struct stat old {};
     const bool hadFile = !creating && ::stat(target.constData(), &old) == 0;
-    const mode_t mode = hadFile ? (old.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+    const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
+    const mode_t mode = hadFile ? (old.st_mode & 07777) : SharedFolder::FileMode(folder);
 
     *atCopy = true;
     // No O_TRUNC: a second name of another file must be refused before it is emptied.
@@ -58,6 +60,7 @@ int ReplaceFile(const QString& path, const QByteArray& bytes, bool creating, boo
     if (err == 0 && hadFile && (copy.st_uid != old.st_uid || copy.st_gid != old.st_gid)) {
         [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
+    if (err == 0 && !hadFile) SharedFolder::ShareFile(fd, folder);
     for (qsizetype done = 0; err == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;

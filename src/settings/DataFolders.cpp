@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "AtomicFile.h"
+#include "SharedFolder.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ bool MakePrivatePath(const QString& path) {
     if (QFileInfo(clean).isDir()) return true;
     const QString parent = QFileInfo(clean).path();
     if (parent != clean && !MakePrivatePath(parent)) return false;
-    if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0) return QFileInfo(clean).isDir();
+    if (::mkdir(QFile::encodeName(clean).constData(), SharedFolder::FolderMode(parent)) != 0)
+        return QFileInfo(clean).isDir();
+    SharedFolder::ShareFolder(clean, parent);
     AtomicFile::SyncFolderOf(clean);  // the new name is durable with its parent
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include "RegularFile.h"
+#include "SharedFolder.h"
 
 namespace {
 
@@ -65,10 +66,12 @@ bool TargetFile::makeFolder(const QString& path, QString* error) {
     const QString parent = QFileInfo(QDir::cleanPath(path)).path();
     if (parent != QDir::cleanPath(path) && !QFileInfo(parent).isDir() && !makeFolder(parent, error))
         return false;
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(QFile::encodeName(path).constData(), SharedFolder::FolderMode(parent)) != 0 &&
+        errno != EEXIST) {
         *error = describe(QStringLiteral("无法创建") + folderName_, path, errno);
         return false;
     }
+    SharedFolder::ShareFolder(path, parent);
     SyncFolder(parent);
     return true;
 }
@@ -80,11 +83,14 @@ bool TargetFile::Open(QString* error) {
     created_ = ::access(native.constData(), F_OK) != 0;
     // A named pipe, a device or a link in the file's place must neither hold the program
     // nor receive the takings.
-    const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND | O_CREAT, 0600);
+    const QString folder = QFileInfo(path_).absolutePath();
+    const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND | O_CREAT,
+                                             SharedFolder::FileMode(folder));
     if (fd < 0) {
         *error = describe(QStringLiteral("无法打开") + name_, path_, errno);
         return false;
     }
+    if (created_) SharedFolder::ShareFile(fd, folder);
     struct stat info {};
     if (!LockFile(fd)) {
         ::close(fd);

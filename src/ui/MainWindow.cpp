@@ -257,7 +257,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(services_.Board, &TableBoard::StateNotSaved, this, [this](const QString& error) {
         services_.Prompts->ShowMessage(
             error + QStringLiteral("\n\n球桌照常计时，但这一变化没有保存到磁盘：程序若意外结束，"
-                                   "下次启动时将无法恢复它。请尽快检查磁盘。"),
+                                   "下次启动时将无法恢复它。请尽快按上面所说的原因处理。"),
             QStringLiteral("球桌状态"));
     });
 }

@@ -8,6 +8,9 @@
 //   flock <path>         holds an flock on a file or folder ("ready")
 //   flood <name> <n>     connects n times and closes each at once ("done <connected>")
 //   save <folder>        one settings save: "saved" or "failed <why>"
+//   files <folder>       what one member's copy does with the hall's files: reads the state
+//                        file and writes it with one more table, appends to a day file and
+//                        opens the journal: "files <problems read> <state> <day> <journal>"
 // The holders run until they are killed.
 
 #include <fcntl.h>
@@ -23,7 +26,10 @@
 #include <cstring>
 
 #include "HallLock.h"
+#include "JournalFile.h"
 #include "SettingsFile.h"
+#include "StateFile.h"
+#include "TargetFile.h"
 
 namespace {
 
@@ -127,6 +133,30 @@ int main(int argc, char** argv) {
         const SettingsWriteResult result = settings.WriteSettings(
             {{SettingsKeys::kCashier, SettingsKeys::Name(2), QStringLiteral("李四")}});
         Say(result.Ok() ? QStringLiteral("saved") : QStringLiteral("failed ") + result.Problem);
+        return 0;
+    }
+    if (mode == "files") {
+        const QDateTime now = QDateTime::currentDateTime();
+        StateFile state(arg + QStringLiteral("/球桌状态.txt"));
+        const StateFile::Loaded loaded = state.Load(now);
+        const int number = int(state.State().Tables.size()) + 1;
+        const bool kept = state.AddTable({number, QStringLiteral("10:00:00"), now.toMSecsSinceEpoch(),
+                                          QString(), 0});
+        TargetFile day(arg + QStringLiteral("/日志/2026-12-24.txt"), QStringLiteral("日志文件"),
+                       QStringLiteral("日志文件夹"));
+        QString error;
+        bool left = false;
+        const bool appended = day.Open(&error) && day.Append("record\r\n", &error, &left);
+        JournalFile journal(arg + QStringLiteral("/账本/流水.txt"));
+        QByteArray start;
+        qint64 size = 0;
+        QString journalError;
+        const bool opened = journal.Ensure(&start, &size, &journalError, QByteArray());
+        Say(QStringLiteral("files %1 %2 %3 %4")
+                .arg(loaded.Problems.size())
+                .arg(kept ? QStringLiteral("kept") : QStringLiteral("not-kept"))
+                .arg(appended ? QStringLiteral("appended") : QStringLiteral("not-appended"))
+                .arg(opened ? QStringLiteral("opened") : QStringLiteral("not-opened")));
         return 0;
     }
     return 2;

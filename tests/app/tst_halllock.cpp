@@ -80,6 +80,7 @@ private slots:
     void strangersGetNothingAndCommandNothing();
     void strangersFlockOnSetNeitherBlocksNorFails();
     void groupMembersTakeTheHallInTurn();
+    void groupMembersShareTheHallsFiles();
 };
 
 void TestHallLock::refusedLockFiles_data() {
@@ -347,6 +348,28 @@ void TestHallLock::groupMembersTakeTheHallInTurn() {
     first->Kill();
     auto next = Peer(hall.Stranger(), {QStringLiteral("hold"), hall.LockPath()});
     QCOMPARE(next->WaitForLineStarting("start ", kWaitMs), QByteArray("start held"));
+}
+
+void TestHallLock::groupMembersShareTheHallsFiles() {
+    // In a hall folder its group shares, what one member's copy makes (the state file, the
+    // day file and its folder, the journal) the next member's copy reads and appends to.
+    if (!UserHall::NoStranger().isEmpty()) QSKIP(UserHall::NoStranger().constData());
+    UserHall hall(true);
+    for (const ChildProcess::As& member : {hall.Hall(), hall.Stranger()}) {
+        auto peer = Peer(member, {QStringLiteral("files"), hall.Path()});
+        QCOMPARE(peer->WaitForLineStarting("files ", kWaitMs),
+                 QByteArray("files 0 kept appended opened"));
+    }
+    struct stat made {};
+    for (const char* name : {"/球桌状态.txt", "/日志/2026-12-24.txt", "/账本/流水.txt"}) {
+        const QByteArray path = QFile::encodeName(hall.Path()) + name;
+        QCOMPARE(::stat(path.constData(), &made), 0);
+        QCOMPARE(made.st_mode & 0060, mode_t(0060));
+        QCOMPARE(made.st_gid, UserHall::kGroup);
+    }
+    QFile day(hall.Path() + QStringLiteral("/日志/2026-12-24.txt"));
+    QVERIFY(day.open(QIODevice::ReadOnly));
+    QCOMPARE(day.readAll(), QByteArray("record\r\nrecord\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHallLock)
