@@ -17,6 +17,7 @@ public:
     void ShowMessage(const QString& text, const QString& title) override;
     bool AskYesNo(const QString& text, const QString& title) override;
     QString AskPassword(const QString& prompt, const QString& title) override;
+    Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) override;
 
 private:
     Prompter& prompts_;

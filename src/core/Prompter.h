@@ -19,8 +19,6 @@ public:
     // answer (Closed), and Enter presses only the button named by enterGives, so neither
     // a stray key nor a closed box can choose for the operator.
     enum class Answer { Yes, No, Closed };
-    virtual Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) {
-        (void)enterGives;
-        return AskYesNo(text, title) ? Answer::Yes : Answer::No;
-    }
+    // No fallback to AskYesNo: a prompter that forgot it would give No for Escape again.
+    virtual Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) = 0;
 };
