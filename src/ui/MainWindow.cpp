@@ -25,19 +25,19 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
+#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
 #include "Books.h"
-#include "CashDialog.h"
+#include "JournalEvents.h"
+#include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
-#include "CheckoutDialog.h"
-#include "Clock.h"
 #include "ClosingButtons.h"
+#include "CheckoutDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
-#include "JournalEvents.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
 #include "RegularFile.h"
@@ -46,8 +46,8 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
-#include "TextLabel.h"
 #include "UnwrittenBanner.h"
+#include "TextLabel.h"
 #include "WindowTable.h"
 
 namespace {
@@ -79,8 +79,8 @@ const ControlSpec kForm1[] = {
 
 // Where panel n stands inside Frame100.
 const double kPanelAt[TableBoard::kTables][2] = {
-    {240, 240},  {3360, 240},  {6480, 240},  {9600, 240},  {12720, 240},
-    {240, 4080}, {3360, 4080}, {6480, 4080}, {9600, 4080}, {12720, 4080},
+    {240, 240},   {3360, 240},   {6480, 240},   {9600, 240},   {12720, 240},
+    {240, 4080},  {3360, 4080},  {6480, 4080},  {9600, 4080},  {12720, 4080},
 };
 constexpr double kPanelWidth = 2775;
 constexpr double kPanelHeight = 3735;
@@ -113,8 +113,8 @@ QHash<QString, QWidget*> BuildForm1(QWidget* root) {
         names.push_back(Indexed("Frame1", n));
         const char* frameName = names.back().constData();
         rows.push_back({frameName, ControlKind::Frame, QString::number(n) + QStringLiteral("号桌"),
-                        kPanelAt[n - 1][0], kPanelAt[n - 1][1], kPanelWidth, kPanelHeight,
-                        "Frame100"});
+                         kPanelAt[n - 1][0], kPanelAt[n - 1][1], kPanelWidth, kPanelHeight,
+                         "Frame100"});
         for (const ControlSpec& control : kPanel) {
             names.push_back(Indexed(control.Name, n));
             ControlSpec row = control;
@@ -139,17 +139,15 @@ QPixmap ReadPicture(const QString& path, bool inUse) {
     return inUse ? BuiltInInUsePicture() : BuiltInIdlePicture();
 }
 
+
 // What assistive technology says for a table's picture.
 QString PictureName(int n, bool inUse) {
-    return QStringLiteral("%1号桌，%2")
-        .arg(n)
-        .arg(inUse ? QStringLiteral("使用中") : QStringLiteral("空闲"));
+    return QStringLiteral("%1号桌，%2").arg(n).arg(inUse ? QStringLiteral("使用中") : QStringLiteral("空闲"));
 }
 
 // Told to assistive technology as a window (a frame), not as a plain client area.
 QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object) {
-    if (className != QLatin1String("MainWindow") || !object || !object->isWidgetType())
-        return nullptr;
+    if (className != QLatin1String("MainWindow") || !object || !object->isWidgetType()) return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
@@ -159,10 +157,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     : QWidget(parent),
       services_(services),
       handlers_(*services.Login, *services.Settings, *services.Prompts),
-      click_(
-          *services.Board, *services.Prompts,
-          [login = services.Login] { return login->State() != LoginState::NotLoggedIn; },
-          [this](int n) { openCheckout(n); }) {
+      click_(*services.Board, *services.Prompts,
+             [login = services.Login] { return login->State() != LoginState::NotLoggedIn; },
+             [this](int n) { openCheckout(n); }) {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(AccessibleMainWindow);
         return true;
@@ -176,8 +173,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 
     const auto controls = BuildForm1(this);
     for (int i = 1; i <= 6; ++i)
-        command_[i] =
-            qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
+        command_[i] = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command%1").arg(i)));
     board_ = qobject_cast<QGroupBox*>(controls.value(QStringLiteral("Frame100")));
     for (int n = 1; n <= TableBoard::kTables; ++n) {
         auto label = [&](const char* base) {
@@ -228,8 +224,7 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
     });
     connect(command_[1], &QPushButton::clicked, this, [this] { handlers_.CashierButtonClicked(); });
-    connect(command_[2], &QPushButton::clicked, this,
-            [this] { handlers_.AdministratorButtonClicked(); });
+    connect(command_[2], &QPushButton::clicked, this, [this] { handlers_.AdministratorButtonClicked(); });
     connect(command_[3], &QPushButton::clicked, this, &MainWindow::AboutButtonClicked);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::AdminSettingsButtonClicked);
     connect(command_[5], &QPushButton::clicked, this, &MainWindow::CashierSettingsButtonClicked);
@@ -280,8 +275,8 @@ void MainWindow::MainWindowLoaded() {
     FirstStart(*services_.Settings, *services_.Prompts).Run();
     services_.Board->LoadPrices(*services_.Settings);
     if (services_.State) {
-        StartRecovery recovery(*services_.State, *services_.Board, *services_.Log,
-                               *services_.Prompts, *services_.Time, [this] { return keepTables_; });
+        StartRecovery recovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
+                               *services_.Time, [this] { return keepTables_; });
         recovery.SetBooks(services_.Journal);
         recovery.Run();
     }
@@ -308,8 +303,7 @@ void MainWindow::ShowCentred() {
     show();
     // The whole journal is checked once the board is up, on a thread of its own.
     if (services_.JournalCheck)
-        QTimer::singleShot(0, services_.JournalCheck,
-                           [check = services_.JournalCheck] { check->Start(); });
+        QTimer::singleShot(0, services_.JournalCheck, [check = services_.JournalCheck] { check->Start(); });
 }
 
 bool MainWindow::WorkAreaHoldsMinimum(const QRect& area) {
@@ -356,6 +350,7 @@ void MainWindow::fitWorkArea() {
     move(area.topLeft());
 }
 
+
 void MainWindow::recordLogin(LoginState current) {
     Books* books = services_.Journal;
     if (!books) return;
@@ -380,31 +375,25 @@ void MainWindow::recordLogin(LoginState current) {
 QString MainWindow::journalNotWritten(const QString& error) const {
     const bool kept = services_.State && services_.State->Current();
     return QStringLiteral("账本无法写入：%1\n\n%2")
-        .arg(error,
-             kept
-                 ? QStringLiteral(
-                       "这一行账本已保存在球桌状态文件中，将在下一次记账之前和下次启动时再次写入。")
-                 : QStringLiteral(
-                       "球桌状态文件也无法写入：程序仍保留这一行，将在下一次记账之前再次写入；"
-                       "程序若在此之前结束，它将丢失。请尽快检查磁盘。"));
+        .arg(error, kept ? QStringLiteral("这一行账本已保存在球桌状态文件中，将在下一次记账之前和下次启动时再次写入。")
+                         : QStringLiteral("球桌状态文件也无法写入：程序仍保留这一行，将在下一次记账之前再次写入；"
+                                          "程序若在此之前结束，它将丢失。请尽快检查磁盘。"));
 }
 
 void MainWindow::tellJournalProblems() {
     Books* books = services_.Journal;
     if (!books || !books->HasUntold()) return;
-    const QStringList problems =
-        books->TakeUntold(services_.Login->OperatorName(), services_.Time->Now());
+    const QStringList problems = books->TakeUntold(services_.Login->OperatorName(), services_.Time->Now());
     services_.Prompts->ShowMessage(
-        QStringLiteral(
-            "检查账本时发现以下问题（已记入账本，账本本身没有被修改）：\n\n%1\n\n"
-            "账本记录的是程序写入的每一笔，被改动、删除、插入、调换顺序或截短的地方都会被发现。"
-            "请与保存的交班单、日结单或其他记录核对。")
+        QStringLiteral("检查账本时发现以下问题（已记入账本，账本本身没有被修改）：\n\n%1\n\n"
+                       "账本记录的是程序写入的每一笔，被改动、删除、插入、调换顺序或截短的地方都会被发现。"
+                       "请与保存的交班单、日结单或其他记录核对。")
             .arg(problems.join(QStringLiteral("\n"))),
         kJournalTitle);
 }
 
-void MainWindow::journalChecked(const QStringList& faults, const QStringList& known,
-                                const QString& error, bool asked) {
+void MainWindow::journalChecked(const QStringList& faults, const QStringList& known, const QString& error,
+                                bool asked) {
     const bool administrator = services_.Login->State() == LoginState::Administrator;
     if (!asked) {
         if (!faults.isEmpty() && administrator) tellJournalProblems();
@@ -423,21 +412,19 @@ void MainWindow::journalChecked(const QStringList& faults, const QStringList& kn
         // Faults recorded before are faults still: the journal is not whole.
         text = QStringLiteral("账本检查完毕：共%1条记录，账本不完整。").arg(lines);
         if (!faults.isEmpty())
-            text +=
-                QStringLiteral("\n\n这次发现的问题：\n%1").arg(faults.join(QStringLiteral("\n")));
+            text += QStringLiteral("\n\n这次发现的问题：\n%1").arg(faults.join(QStringLiteral("\n")));
         if (!known.isEmpty())
-            text += QStringLiteral("\n\n以前已发现并记入账本的问题：\n%1")
-                        .arg(known.join(QStringLiteral("\n")));
+            text += QStringLiteral("\n\n以前已发现并记入账本的问题：\n%1").arg(known.join(QStringLiteral("\n")));
     }
     services_.Prompts->ShowMessage(text, kJournalTitle);
 }
+
 
 void MainWindow::BringToFront() {
     // A minimised board comes back first, under whatever is in front of it. Before the
     // window is shown (a start-up question is open) only the question comes forward; the
     // window shows when the start-up is done.
-    if (isVisible() && (windowState() & Qt::WindowMinimized))
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isVisible() && (windowState() & Qt::WindowMinimized)) setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget* front = QApplication::activeModalWidget();
     if (!front && lastActive_ && lastActive_->isVisible()) front = lastActive_;
     if (!front) front = isVisible() ? this : nullptr;
@@ -475,8 +462,7 @@ void MainWindow::showTable(int n) {
 void MainWindow::showPicture(int n, bool inUse) {
     Panel& panel = panels_[n];
     const ProgramFolder& folder = services_.Folder;
-    SetPicture(panel.Picture,
-               ReadPicture(inUse ? folder.InUsePicture() : folder.IdlePicture(), inUse));
+    SetPicture(panel.Picture, ReadPicture(inUse ? folder.InUsePicture() : folder.IdlePicture(), inUse));
     panel.ShowsInUse = inUse;
     panel.Picture->setAccessibleName(PictureName(n, inUse));
 }
@@ -551,8 +537,8 @@ void MainWindow::MainWindowResized() {
     const ResizeRule::Achievable achievable = [fixed](float wanted, float current) {
         return fixed ? current : ResizeRule::WholePixels(wanted, current);
     };
-    const ResizeOutcome outcome = ResizeRule::Apply(
-        float(outer.width() * 15), float(outer.height() * 15), boardSizes(), achievable);
+    const ResizeOutcome outcome = ResizeRule::Apply(float(outer.width() * 15), float(outer.height() * 15),
+                                                    boardSizes(), achievable);
     const QSize wanted(TwipsToPixels(outcome.OuterWidth) - extraWidth,
                        TwipsToPixels(outcome.OuterHeight) - extraHeight);
     if (wanted != size()) {
@@ -604,10 +590,9 @@ void MainWindow::recordProgramEnd() {
         if (!t.IsInUse()) continue;
         ++inUse;
         const qint64 minutes = qint64(t.Hours.toUInt()) * 60 + t.Minutes.toUInt();
-        books->Record(
-            JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs),
-                                      minutes, t.UnitPrice, keepTables_),
-            now);
+        books->Record(JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs), minutes,
+                                                t.UnitPrice, keepTables_),
+                      now);
     }
     books->Record(JournalEvents::ProgramEnd(inUse, keepTables_ ? JournalEvents::kEndedBySignal
                                                                : JournalEvents::kClosedByOperator),

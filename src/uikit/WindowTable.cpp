@@ -9,9 +9,9 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,76 +56,76 @@ protected:
 
 QWidget* Create(const ControlSpec& row, QWidget* parent) {
     switch (row.Kind) {
-        case ControlKind::Frame: {
-            // The caption sits in the frame's top line, so the layout's places inside the
-            // frame stay clear of it.
-            auto* frame = new CaptionFrame(row.Text, parent);
-            // Qt would name a frame inside a frame by the outer one's caption.
-            frame->setAccessibleName(row.Text);
-            return frame;
-        }
-        case ControlKind::Label:
-        case ControlKind::AutoLabel:
-            return new TextLabel(row.Text, parent);
-        case ControlKind::GridLabel: {
-            auto* label = new TextLabel(row.Text, parent);
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
-            label->setAlignment(Qt::AlignCenter);
-            label->setAutoFillBackground(true);
-            label->setBackgroundRole(QPalette::Base);
-            label->setForegroundRole(QPalette::Text);
-            return label;
-        }
-        case ControlKind::LineEdit:
-        case ControlKind::CentredEdit:
-        case ControlKind::PasswordEdit: {
-            auto* edit = new QLineEdit(row.Text, parent);
-            if (row.Kind == ControlKind::CentredEdit) edit->setAlignment(Qt::AlignCenter);
-            if (row.Kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
-            return edit;
-        }
-        case ControlKind::Button:
-            return new QPushButton(row.Text, parent);
-        case ControlKind::Picture: {
-            auto* picture = new TextLabel(parent);
-            picture->setAutoFillBackground(true);
-            picture->setBackgroundRole(QPalette::Base);
-            picture->setForegroundRole(QPalette::Text);
-            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            return picture;
-        }
-        case ControlKind::ComboBox:
-            return new QComboBox(parent);
-        case ControlKind::CheckBox:
-            return new QCheckBox(row.Text, parent);
-        case ControlKind::List: {
-            auto* list = new QTableWidget(parent);
-            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            list->setSelectionBehavior(QAbstractItemView::SelectRows);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->verticalHeader()->setVisible(false);
-            list->horizontalHeader()->setStretchLastSection(true);
-            // Tab leaves the list for the next control; the arrows move between rows.
-            list->setTabKeyNavigation(false);
-            return list;
-        }
+    case ControlKind::Frame: {
+        // The caption sits in the frame's top line, so the layout's places inside the
+        // frame stay clear of it.
+        auto* frame = new CaptionFrame(row.Text, parent);
+        // Qt would name a frame inside a frame by the outer one's caption.
+        frame->setAccessibleName(row.Text);
+        return frame;
+    }
+    case ControlKind::Label:
+    case ControlKind::AutoLabel:
+        return new TextLabel(row.Text, parent);
+    case ControlKind::GridLabel: {
+        auto* label = new TextLabel(row.Text, parent);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Base);
+        label->setForegroundRole(QPalette::Text);
+        return label;
+    }
+    case ControlKind::LineEdit:
+    case ControlKind::CentredEdit:
+    case ControlKind::PasswordEdit: {
+        auto* edit = new QLineEdit(row.Text, parent);
+        if (row.Kind == ControlKind::CentredEdit) edit->setAlignment(Qt::AlignCenter);
+        if (row.Kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::Button:
+        return new QPushButton(row.Text, parent);
+    case ControlKind::Picture: {
+        auto* picture = new TextLabel(parent);
+        picture->setAutoFillBackground(true);
+        picture->setBackgroundRole(QPalette::Base);
+        picture->setForegroundRole(QPalette::Text);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    case ControlKind::ComboBox:
+        return new QComboBox(parent);
+    case ControlKind::CheckBox:
+        return new QCheckBox(row.Text, parent);
+    case ControlKind::List: {
+        auto* list = new QTableWidget(parent);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->verticalHeader()->setVisible(false);
+        list->horizontalHeader()->setStretchLastSection(true);
+        // Tab leaves the list for the next control; the arrows move between rows.
+        list->setTabKeyNavigation(false);
+        return list;
+    }
     }
     return new QWidget(parent);
 }
 
 bool TakesFocus(ControlKind kind) {
     switch (kind) {
-        case ControlKind::LineEdit:
-        case ControlKind::CentredEdit:
-        case ControlKind::PasswordEdit:
-        case ControlKind::Button:
-        case ControlKind::ComboBox:
-        case ControlKind::CheckBox:
-        case ControlKind::List:
-            return true;
-        default:
-            return false;
+    case ControlKind::LineEdit:
+    case ControlKind::CentredEdit:
+    case ControlKind::PasswordEdit:
+    case ControlKind::Button:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::List:
+        return true;
+    default:
+        return false;
     }
 }
 
