@@ -5,6 +5,8 @@
 
 #include "Books.h"
 
+#include <utility>
+
 #include <QHash>
 #include <QTimeZone>
 
@@ -250,6 +252,15 @@ bool Books::keep(const KeptJournalLine& line) {
     return kept || state_->OnDisk(change.Appends.first().Seq);
 }
 
+bool Books::RecordUnflushed(const JournalEvent& event, const QDateTime& when) {
+    flushNext_ = MovesMoney(event);
+    const bool recorded = Record(event, when);
+    flushNext_ = true;
+    return recorded;
+}
+
+bool Books::TakeOwedSync() { return std::exchange(syncOwed_, false); }
+
 bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* error) {
     const KeptJournalLine line = Prepare(event, when);
     if (state_) {
@@ -258,8 +269,9 @@ bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* er
         // append and no state-file write.
         if (!MovesMoney(event) && !anyPendingInState() && ready()) {
             qint64 at = -1;
-            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) !=
+            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why, flushNext_) !=
                 JournalFile::Outcome::Failed) {
+                if (!flushNext_) syncOwed_ = true;
                 noteWritten(line, at);
                 lastInJournal_ = true;
                 if (error) error->clear();

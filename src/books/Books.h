@@ -95,6 +95,12 @@ public:
     // Flush. False when the line is in no file at all (*error says why); true when it is
     // in the journal or kept in the state file.
     bool Record(const JournalEvent& event, const QDateTime& when, QString* error = nullptr);
+    // The same for a line that moves no money and need not hold up the start for the disk
+    // (开机): when it goes straight into the journal, the wait for the disk is owed until
+    // TakeOwedSync() hands it to the background check. A later line's flush covers it too.
+    bool RecordUnflushed(const JournalEvent& event, const QDateTime& when);
+    // Whether a line was written without its flush since the last call; clears it.
+    bool TakeOwedSync();
     // What Record wrote last: whether the line reached the journal itself.
     bool LastInJournal() const { return lastInJournal_; }
 
@@ -169,5 +175,7 @@ private:
     QList<KeptJournalLine> unwritten_;
     QList<QPair<qint64, QString>> untold_;  // the problem line's number and text
     bool opened_ = false;
+    bool syncOwed_ = false;
+    bool flushNext_ = true;  // false only inside RecordUnflushed
     bool lastInJournal_ = false;
 };

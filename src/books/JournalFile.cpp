@@ -162,7 +162,7 @@ bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error,
 }
 
 JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qint64* start,
-                                         QString* error) {
+                                         QString* error, bool flush) {
     const QByteArray native = QFile::encodeName(path_);
     const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND, 0600);
     if (fd < 0) {
@@ -218,7 +218,7 @@ JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qin
     int err = 0;
     if (!WriteAll(fd, out, &written))
         err = errno;
-    else if (::fsync(fd) != 0 && errno != EINVAL)
+    else if (flush && ::fsync(fd) != 0 && errno != EINVAL)
         err = errno;
     if (err != 0) {
         *error = Describe(QStringLiteral("无法写入账本"), path_, err);
@@ -232,6 +232,14 @@ JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qin
     ::close(fd);
     *start = size + (out.size() - bytes.size());
     return Outcome::Written;
+}
+
+bool JournalFile::Sync() const {
+    const int fd = OpenRegularFileForWriting(QFile::encodeName(path_), O_RDWR | O_APPEND, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
 }
 
 JournalReader::~JournalReader() {

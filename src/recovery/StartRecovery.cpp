@@ -141,7 +141,9 @@ void StartRecovery::openJournal(const QString& error) {
         started.Ok = false;
         started.Error = error;
     }
-    books_->Record(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()), now);
+    // Moves no money: the board need not wait for the disk (the background check does).
+    books_->RecordUnflushed(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()),
+                            now);
     if (!started.Ok) {
         prompter_.ShowMessage(QStringLiteral("账本无法写入：%1\n\n球桌照常使用；账本的记录保存在球桌状态文件中，"
                                              "问题解决后自动写入。请尽快检查磁盘和文件夹。")
