@@ -143,6 +143,22 @@ void TestJournal::foreignFormsAreRefused_data() {
     QTest::newRow("unknown escape") << QByteArray("现金") << QByteArray("现\\x金");
     QTest::newRow("upper-case chain") << QByteArray("\tab") << QByteArray("\tAB");
     QTest::newRow("bad date") << QByteArray("2024-03-07") << QByteArray("2024-02-30");
+    QTest::newRow("plus sign in the number") << QByteArray("7\t") << QByteArray("+7\t");
+    QTest::newRow("minus zero in fen") << QByteArray("\t0\t0\t0\t") << QByteArray("\t-0\t0\t0\t");
+    QTest::newRow("fen beyond 64 bits")
+        << QByteArray("\t0\t0\t0\t") << QByteArray("\t9223372036854775808\t0\t0\t");
+    QTest::newRow("byte-order mark before a name")
+        << QByteArray("张三") << QByteArray("\xEF\xBB\xBF张三");
+    QTest::newRow("byte-order mark before a detail")
+        << QByteArray("现金") << QByteArray("\xEF\xBB\xBF现金");
+    QTest::newRow("raw carriage return") << QByteArray("张三") << QByteArray("张\r三");
+    QTest::newRow("overlong UTF-8") << QByteArray("现金") << QByteArray("\xC0\xAF");
+    QTest::newRow("empty detail") << QByteArray("现金") << QByteArray("现金;");
+    QTest::newRow("detail without a name") << QByteArray("方式1=") << QByteArray("=");
+    QTest::newRow("escaped semicolon outside the details")
+        << QByteArray("张三") << QByteArray("张\\;三");
+    QTest::newRow("lone backslash at the end of a detail")
+        << QByteArray("现金") << QByteArray("现金\\");
 }
 
 void TestJournal::foreignFormsAreRefused() {
