@@ -4,6 +4,7 @@
 // tool agrees with, and work that does not grow with the journal at start-up.
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -81,6 +82,8 @@ class TestJournal : public QObject {
 private slots:
     void lineReadsBackAsWritten_data();
     void lineReadsBackAsWritten();
+    void localTimeAcrossOffsetChanges_data();
+    void localTimeAcrossOffsetChanges();
     void foreignFormsAreRefused_data();
     void foreignFormsAreRefused();
     void businessDayIsStored_data();
@@ -133,6 +136,58 @@ void TestJournal::lineReadsBackAsWritten() {
     QCOMPARE(back.Details, l.Details);
     QCOMPARE(back.Bytes(), bytes);
     QCOMPARE(JournalLine::ChainOf(QByteArray(64, 'a'), body), back.Chain);
+}
+
+void TestJournal::localTimeAcrossOffsetChanges_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    // Rows of one day follow each other: the reader keeps an offset per day.
+    QTest::newRow("plain day") << QByteArray("Europe/Berlin") << QDate(2031, 3, 29) << QTime(12, 0);
+    QTest::newRow("summer time begins, before")
+        << QByteArray("Europe/Berlin") << QDate(2031, 3, 30) << QTime(1, 30);
+    QTest::newRow("summer time begins, after")
+        << QByteArray("Europe/Berlin") << QDate(2031, 3, 30) << QTime(3, 30);
+    QTest::newRow("summer time ends, before")
+        << QByteArray("Europe/Berlin") << QDate(2031, 10, 26) << QTime(1, 30);
+    QTest::newRow("summer time ends, after")
+        << QByteArray("Europe/Berlin") << QDate(2031, 10, 26) << QTime(23, 30);
+    QTest::newRow("half an hour, before")
+        << QByteArray("Australia/Lord_Howe") << QDate(2031, 4, 6) << QTime(1, 0);
+    QTest::newRow("half an hour, after")
+        << QByteArray("Australia/Lord_Howe") << QDate(2031, 4, 6) << QTime(22, 0);
+}
+
+void TestJournal::localTimeAcrossOffsetChanges() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    const QByteArray before = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    ::tzset();
+    JournalLine l;
+    l.Seq = 1;
+    l.When = QDateTime(date, time);
+    l.Kind = JournalKinds::kLogin;
+    l.Operator = QStringLiteral("张三");
+    JournalLine back;
+    const bool parsed =
+        JournalLine::Parse(l.Seal(QByteArray(64, 'a')).chopped(1), &back, nullptr, nullptr);
+    // Asked before the zone goes back: a local time answers in the zone of the moment.
+    const int offset = QDateTime(date, time).offsetFromUtc();
+    const int readOffset = back.When.offsetFromUtc();
+    const QDate readDate = back.When.date();
+    const QTime readTime = back.When.time();
+    if (had)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    ::tzset();
+    QVERIFY(parsed);
+    QCOMPARE(readDate, date);
+    QCOMPARE(readTime, time);
+    QCOMPARE(readOffset, offset);
 }
 
 void TestJournal::foreignFormsAreRefused_data() {
