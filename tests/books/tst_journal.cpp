@@ -18,6 +18,7 @@
 #include "JournalCheck.h"
 #include "JournalFile.h"
 #include "JournalLine.h"
+#include "PaymentEvents.h"
 #include "SmallDisk.h"
 
 namespace {
@@ -101,6 +102,7 @@ private slots:
     void newJournalIsOwnerOnly();
     void sqliteAgreesWithTotals();
     void startUpReadDoesNotGrow();
+    void windowsReadWhatTheyShow();
 };
 
 void TestJournal::lineReadsBackAsWritten_data() {
@@ -670,6 +672,91 @@ void TestJournal::startUpReadDoesNotGrow() {
     QCOMPARE(tailLines[0], qint64(1));
     QVERIFY(tail[1] < 2 * tail[0]);
     QVERIFY(whole[1] > 9 * whole[0] && whole[1] < 11 * whole[0]);
+}
+
+void TestJournal::windowsReadWhatTheyShow() {
+    // The void list, a checkout looked up and the accounts and voids by cashier, with a
+    // journal of 2,000 and of 20,000 lines: the bytes read follow what is shown.
+    const int sizes[2] = {2000, 20000};
+    qint64 recent[2] = {}, found[2] = {}, readOn[2] = {}, first[2] = {}, length[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/流水.txt");
+        const QDateTime when = kStart;
+        {
+            // Written as the books write it, without a flush for each line.
+            QByteArray chain(64, '0');
+            QByteArray bytes = JournalHeader::Build(chain);
+            qint64 takings = 0;
+            for (int i = 0; i < sizes[k]; ++i) {
+                const JournalEvent e =
+                    i % 2 ? Checkout(1, 1000) : Plain(JournalKinds::kTableOpened, 1);
+                takings += i % 2 ? 1000 : 0;
+                JournalLine l;
+                l.Seq = i + 1;
+                l.When = when;
+                l.Kind = e.Kind;
+                l.Operator = e.Operator;
+                l.Table = e.Table;
+                l.Amount = e.Amount;
+                l.AmountFen = e.AmountFen;
+                l.TakingsFen = takings;
+                l.Details = e.Details;
+                bytes += l.Seal(chain);
+                chain = l.Chain;
+            }
+            WriteAll(path, bytes);
+        }
+        Books books(path);
+        QVERIFY(books.Open({}, {}, when).Faults.isEmpty());
+
+        const QList<Books::CheckoutEntry> list = books.RecentCheckouts(200);
+        recent[k] = books.BytesRead();
+        QCOMPARE(list.size(), 200);
+        QCOMPARE(list.last().Line.Seq, qint64(sizes[k]));
+        QCOMPARE(list.first().Line.Seq, qint64(sizes[k] - 398));
+        QCOMPARE(books.VoidTotals().Count(), 0);
+        first[k] = books.BytesRead();
+
+        const QByteArray older = ReadAll(path);
+        const JournalLine voidedLine = list[150].Line;
+        QVERIFY(books.Record(VoidEvent(QStringLiteral("管理员"), voidedLine, QStringLiteral("输错"),
+                                       false, PayMethod::Cash),
+                             when));
+        QVERIFY(books.Record(RepaymentEvent(QStringLiteral("张三"), QStringLiteral("王五"),
+                                            *Money::FromText("10"), PayMethod::Cash),
+                             when));
+        QCOMPARE(books.VoidTotals().Count(), 1);
+        readOn[k] = books.BytesRead();
+        QCOMPARE(books.Accounts().Owed(QStringLiteral("王五")), Money() - *Money::FromText("10"));
+        // Nothing new: only the last line read, to see it is still there.
+        QVERIFY(books.BytesRead() < 1024);
+
+        Books::CheckoutEntry entry;
+        QVERIFY(books.FindCheckout(voidedLine.Seq, &entry));
+        found[k] = books.BytesRead();
+        QCOMPARE(entry.Line.Bytes(), voidedLine.Bytes());
+        QVERIFY(entry.Voided);
+        QVERIFY(books.RecentCheckouts(200)[150].Voided);
+        QVERIFY(!books.FindCheckout(voidedLine.Seq - 1, &entry));  // an opening
+        length[k] = QFileInfo(path).size();
+
+        if (k == 0) {
+            // An older copy put back, without the void, and filled up to the same length:
+            // read again from its start.
+            WriteAll(path, older + QByteArray(length[k] - older.size() - 1, 'x') + '\n');
+            QCOMPARE(books.VoidTotals().Count(), 0);
+            QVERIFY(books.BytesRead() >= length[k]);
+            QVERIFY(books.Accounts().Owing().isEmpty());
+        }
+    }
+    qInfo() << "void list read" << recent[0] << "and" << recent[1] << "bytes; look-up" << found[0]
+            << "and" << found[1] << "; accounts read on" << readOn[0] << "and" << readOn[1];
+    QVERIFY(recent[1] < 2 * recent[0]);
+    QVERIFY(found[1] < 2 * found[0]);
+    QVERIFY(readOn[1] < 2 * readOn[0]);
+    QVERIFY(readOn[1] < length[1] / 100);
+    QVERIFY(first[1] > 9 * first[0]);
 }
 
 QTEST_GUILESS_MAIN(TestJournal)
