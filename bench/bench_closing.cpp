@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "BenchStats.h"
+#include "Books.h"
 #include "ShiftClose.h"
 #include "YearJournal.h"
 
@@ -57,6 +58,20 @@ int main(int argc, char** argv) {
         return ReadDays(path, QDate(2000, 1, 1), QDate(2000, 1, 1), 360, &tally, nullptr);
     });
     Result(QStringLiteral("read_only_median_ms"), Median(parse));
+    // The void list and the accounts, as the windows ask for them: the last 200 checkouts
+    // read from the end; the accounts the first time (the whole journal) and read on.
+    Books books(path);
+    books.Open(JournalMark(), {}, QDateTime(QDate(2025, 1, 1).addDays(days), QTime(12, 0)));
+    const QList<double> voidList =
+        Times(runs, [&] { return books.RecentCheckouts(200).size() == 200; });
+    Result(QStringLiteral("void_list_median_ms"), Median(voidList));
+    Result(QStringLiteral("void_list_bytes"), double(books.BytesRead()));
+    const QList<double> accountsFirst =
+        Times(1, [&] { return books.Accounts().Owing().isEmpty(); });
+    Result(QStringLiteral("accounts_first_ms"), accountsFirst.value(0));
+    const QList<double> accountsOn =
+        Times(runs, [&] { return books.Accounts().Owing().isEmpty(); });
+    Result(QStringLiteral("accounts_read_on_median_ms"), Median(accountsOn));
     Result(QStringLiteral("report_year_median_ms"), Median(report));
     Result(QStringLiteral("report_year_p99_ms"), Percentile(report, 0.99));
     return 0;
