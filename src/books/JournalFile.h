@@ -36,6 +36,10 @@ public:
     // The current size, or -1 when the file cannot be opened as a regular file.
     qint64 Size(QString* error = nullptr) const;
 
+    // The file opened to be read (a regular file, no link followed, never blocking), with
+    // its size; -1 with *error when it cannot be.
+    static int OpenToRead(const QString& path, qint64* size, QString* error);
+
 private:
     QString path_;
 };

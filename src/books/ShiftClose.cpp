@@ -73,7 +73,7 @@ void ShiftState::Visit(const JournalLine& line) {
         QTime time;
         const QDateTime opened =
             BusinessDay::ParseDateTime(line.Detail(kOpenedDetail), &date, &time)
-                ? QDateTime(date, time)
+                ? JournalLine::LocalTime(date, time)
                 : QDateTime();
         inUse_.insert(line.Table, {line.Table, opened.isValid() ? opened : line.When, 0,
                                    line.Operator, line.Seq});

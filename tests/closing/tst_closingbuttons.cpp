@@ -223,7 +223,9 @@ void TestClosingButtons::ReportShowsBeforeItsFigures() {
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), QStringLiteral("读取中…"));
     QCOMPARE(grid->rowCount(), 0);
+    QVERIFY(!report.findChild<QPushButton*>("Command2")->isEnabled());
     QVERIFY(shown.wait(10000));
+    QVERIFY(report.findChild<QPushButton*>("Command2")->isEnabled());
     QCOMPARE(shown.first().first().toBool(), true);
     QVERIFY(!status->isVisible());
     QCOMPARE(report.Table().Rows.size(), 7);  // the week up to today
