@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Starts a CUPS scheduler of the test's own (its own folder, socket and queue; nothing of
 # the system's scheduler is touched), with a PDF queue whose jobs land in a folder, runs the
-# given program against it and stops the scheduler. Exits 77 (skipped) with the reason when
-# the scheduler cannot run here.
+# given command against it and stops the scheduler. Exits 77 (skipped) with the reason when
+# the scheduler cannot run here; with QINVAR_CUPS_OPTIONAL=1 the command then runs without
+# a queue instead.
 set -u
-program=$1
-skip() { echo "跳过：$*" >&2; exit 77; }
+command=("$@")
+skip() {
+  echo "跳过：$*" >&2
+  if [ "${QINVAR_CUPS_OPTIONAL:-}" = 1 ]; then
+    unset QINVAR_CUPS_QUEUE QINVAR_CUPS_OUT CUPS_SERVER
+    "${command[@]}"
+    exit $?
+  fi
+  exit 77
+}
 command -v cupsd >/dev/null 2>&1 || skip "cupsd is not installed (package cups)"
 command -v lpadmin >/dev/null 2>&1 || skip "lpadmin is not installed (package cups-client)"
 [ -x /usr/lib/cups/filter/pdftopdf ] || skip "the CUPS filters are not installed"
@@ -109,7 +118,7 @@ done
 lpstat -r >/dev/null 2>&1 || skip "cupsd did not answer on its socket"
 lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>/dev/null ||
   { echo "lpadmin could not make the queue" >&2; exit 1; }
-QINVAR_CUPS_QUEUE=QinvarSlip QINVAR_CUPS_OUT=$dir/out "$program"
+QINVAR_CUPS_QUEUE=QinvarSlip QINVAR_CUPS_OUT=$dir/out "${command[@]}"
 status=$?
 [ $status -ne 0 ] && tail -20 "$dir/log/error_log" >&2
 exit $status
