@@ -118,6 +118,17 @@ done
 lpstat -r >/dev/null 2>&1 || skip "cupsd did not answer on its socket"
 lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>/dev/null ||
   { echo "lpadmin could not make the queue" >&2; exit 1; }
+# printer-driver-cups-pdf's own queue, as a hall sets it up: its PPD, its backend, its
+# settings untouched. It makes a PDF of PostScript and puts it in the job's owner's ~/PDF.
+cupspdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+if [ -x /usr/lib/cups/backend/cups-pdf ] && [ -r "$cupspdf_ppd" ]; then
+  ln -s /usr/lib/cups/backend/cups-pdf "$dir/bin/backend/cups-pdf"
+  if lpadmin -p QinvarCupsPdf -E -v cups-pdf:/ -P "$cupspdf_ppd" 2>/dev/null; then
+    export QINVAR_CUPS_PDF_QUEUE=QinvarCupsPdf
+    QINVAR_CUPS_PDF_OUT="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+    export QINVAR_CUPS_PDF_OUT
+  fi
+fi
 QINVAR_CUPS_QUEUE=QinvarSlip QINVAR_CUPS_OUT=$dir/out "${command[@]}"
 status=$?
 [ $status -ne 0 ] && tail -20 "$dir/log/error_log" >&2
