@@ -10,9 +10,9 @@
 //   00:30 李四 settles table 2 (carried over, 390) and table 3 (150); logs out.
 //   02:00 the administrator's day close: 李四's shift first (610 counted), then the day,
 //         the night past midnight one business day (600 taken); the day slip is printed
-//         to the CUPS queue when with-cupsd.sh named one (saved as PDF otherwise) and read
-//         back; the report by day with its chart; the CSV export read back by Python's csv
-//         module and by sqlite3 .import, its totals those of the report.
+//         to printer-driver-cups-pdf's queue when with-cupsd.sh set one up (saved as PDF
+//         otherwise) and read back; the report by day with its chart; the CSV export read back by
+//         Python's csv module and by sqlite3 .import, its totals those of the report.
 //
 // With QINVAR_SCREENS set to a folder, each step's screen is saved there as a PNG.
 
@@ -336,26 +336,33 @@ void ClosingDesktop::Evening() {
         QVERIFY2(slipText.contains(line), qPrintable(slipText));
     shoot("desktop-evening-day-close", {daySlip});
 
-    // The day slip on paper: through the CUPS queue when there is one, as PDF otherwise,
-    // read back by pdftotext.
+    // The day slip on paper: through printer-driver-cups-pdf's queue when with-cupsd.sh
+    // could set one up (else its PDF queue, else saved as PDF), read back by pdftotext.
     QTemporaryDir dir;
     QString pdf;
-    const QString queue = qEnvironmentVariable("QINVAR_CUPS_QUEUE");
+    const bool cupsPdf = !qEnvironmentVariable("QINVAR_CUPS_PDF_QUEUE").isEmpty();
+    const QString queue =
+        qEnvironmentVariable(cupsPdf ? "QINVAR_CUPS_PDF_QUEUE" : "QINVAR_CUPS_QUEUE");
+    const QString title = QStringLiteral("qinvar-day-%1").arg(QCoreApplication::applicationPid());
     daySlip->SetPaper(0);  // 58 mm
     if (!queue.isEmpty()) {
-        const QDir out(qEnvironmentVariable("QINVAR_CUPS_OUT"));
+        const QDir out(qEnvironmentVariable(cupsPdf ? "QINVAR_CUPS_PDF_OUT" : "QINVAR_CUPS_OUT"));
         const QStringList before = out.entryList(QDir::Files);
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
-        printer.setDocName(QStringLiteral("日结单"));
+        printer.setDocName(title);
         QVERIFY(daySlip->PrintTo(printer));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 for (const QString& f : out.entryList(QDir::Files))
-                    if (!before.contains(f) && !f.endsWith(".part")) pdf = out.filePath(f);
-                return !pdf.isEmpty();
+                    if (!before.contains(f) && !f.endsWith(".part") &&
+                        (!cupsPdf || f.startsWith(title)))
+                        pdf = out.filePath(f);
+                return !pdf.isEmpty() && QFileInfo(pdf).size() > 0;
             },
             60000));
+        QTest::qWait(500);
+        qInfo("the day slip printed to %s", qPrintable(queue));
     } else {
         qInfo(
             "no CUPS queue (with-cupsd.sh names one when it can start a scheduler): "
@@ -370,6 +377,7 @@ void ClosingDesktop::Evening() {
             QVERIFY2(pages.HasWord(figure), qPrintable(figure + " is not on the printed slip"));
         QVERIFY(pages.Reads(QStringLiteral("日结单")));
     }
+    if (cupsPdf) QFile::remove(pdf);
     ClickButton(daySlip, "Command3");
     QTRY_VERIFY(!closing->DaySlipWindow() || !closing->DaySlipWindow()->isVisible());
     ClickButton(close, "Command4");
