@@ -19,7 +19,8 @@ QINVAR_RUN_PACKAGES=(
 # packaging checks, strace for the order of system calls, xprop for what the window
 # manager is told, a session bus with AT-SPI and its Python bindings for what a screen
 # reader hears, a printing system with a PDF printer and a PDF reader for the slips,
-# sqlite3 and Python for reading the journal and the CSV exports back.
+# Ghostscript for the slips' PostScript, sqlite3 and Python for reading the journal and
+# the CSV exports back, xdotool for an evening driven by the X server's own input.
 QINVAR_TEST_PACKAGES=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
@@ -27,8 +28,9 @@ QINVAR_TEST_PACKAGES=(
   strace
   x11-utils
   dbus-daemon at-spi2-core python3-pyatspi
-  cups cups-client printer-driver-cups-pdf poppler-utils
+  cups cups-client printer-driver-cups-pdf poppler-utils ghostscript
   sqlite3 python3
+  xdotool
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 
