@@ -14,18 +14,11 @@
 #include <cstdio>
 #include <variant>
 
-#include "Books.h"
-#include "Clock.h"
 #include "ClosingSlips.h"
-#include "DayLog.h"
 #include "PaymentEvents.h"
 #include "ProcessGuards.h"
-#include "ScriptedPrompter.h"
 #include "ShiftClose.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
-#include "TableBoard.h"
-#include "Waker.h"
+#include "StartedHall.h"
 
 namespace {
 
@@ -47,21 +40,10 @@ int main(int argc, char** argv) {
     const int round = QByteArray(argv[4]).toInt();
     ProcessGuards::Install();
 
-    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)).addMSecs(startMs));
-    clock.Reboot(QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3"), startMs);
-    StateFile state(folder.StateFilePath());
-    auto* waker = new FakeWaker;
-    TableBoard board(clock, waker);
-    board.SetStateFile(&state);
-    DayLog log(folder, clock, state);
-    Books books(folder.JournalPath());
-    books.SetStateFile(&state);
-    board.SetBooks(&books);
-    ScriptedPrompter prompts;
-    prompts.yesNo.enqueue(true);
-    StartRecovery recovery(state, board, log, prompts, clock);
-    recovery.SetBooks(&books);
-    recovery.Run();
+    StartedHall hall(folder, startMs);
+    ManualClock& clock = hall.Clock;
+    TableBoard& board = hall.Board;
+    Books& books = hall.Journal;
     books.SetOperator(kCashier);
     Say(QStringLiteral("ready"));
 
@@ -70,7 +52,7 @@ int main(int argc, char** argv) {
     int closes = 0;
     for (int step = 0;; ++step) {
         clock.Advance(random.bounded(60'000, 40 * 60'000));
-        waker->Fire();
+        hall.Waker->Fire();
         const QDateTime now = clock.Now();
         const int what = int(random.bounded(8));
         if (what == 0) {
@@ -128,7 +110,7 @@ int main(int argc, char** argv) {
             const JournalEvent event = CheckoutEvent(facts, std::get<Payment>(Settle(input)));
             const KeptJournalLine line = books.Prepare(event, now);
             StateFile::Change alongside = books.Keeping(line);
-            log.AppendCheckoutRecord(
+            hall.Log.AppendCheckoutRecord(
                 kCashier, QString::number(n), board.Table(n).OpenTime, input.ReceivedText,
                 input.DueText, n, [&board, n] { board.ResetTable(n); }, &alongside);
             books.Flush();

@@ -14,24 +14,16 @@
 #include <chrono>
 #include <thread>
 
-#include "Books.h"
 #include "ChildProcess.h"
-#include "Clock.h"
 #include "ClosingSlips.h"
-#include "DayLog.h"
 #include "PaymentEvents.h"
-#include "ScriptedPrompter.h"
 #include "ShiftClose.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
-#include "TableBoard.h"
+#include "StartedHall.h"
 #include "TestFolder.h"
 #include "TestSeed.h"
-#include "Waker.h"
 
 namespace {
 
-const QString kBoot = QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3");
 const QString kCountedCash = ShiftState::CountedDetail() + BooksTally::CashMethod();
 
 struct Closes {
@@ -111,22 +103,10 @@ void TestCrashClose::killedClosesAreInTheBooksOnce() {
         }
 
         // The next start, on the program's own services.
-        ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)));
-        clock.Reboot(kBoot, startMs + 6 * 3600 * 1000);
-        clock.SetWallClock(
-            QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)).addMSecs(startMs + 6 * 3600 * 1000));
+        StartedHall hall(folder, startMs + 6 * 3600 * 1000);
         startMs += 12 * 3600 * 1000;
-        StateFile state(folder.StateFilePath());
-        TableBoard board(clock, new FakeWaker);
-        board.SetStateFile(&state);
-        DayLog log(folder, clock, state);
-        Books books(folder.JournalPath());
-        books.SetStateFile(&state);
-        ScriptedPrompter prompts;
-        prompts.yesNo.enqueue(true);
-        StartRecovery recovery(state, board, log, prompts, clock);
-        recovery.SetBooks(&books);
-        recovery.Run();
+        ManualClock& clock = hall.Clock;
+        Books& books = hall.Journal;
         QVERIFY2(books.Unwritten().isEmpty(),
                  qPrintable(where + QStringLiteral(": journal lines left unwritten")));
 
