@@ -256,8 +256,8 @@ bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* er
     const KeptJournalLine line = Prepare(event, when);
     if (state_) {
         QString why;
-        // Any other event, with no journal line waiting before it, is one
-        // append and no state-file write.
+        // Any other event, with no journal line waiting before it, is one append and no
+        // state-file write.
         if (!KeptFirst(event) && !anyPendingInState() && ready()) {
             qint64 at = -1;
             if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) !=

@@ -94,8 +94,8 @@ public:
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
     // Prepare, keep (when the event moves money or closes a shift or a day, or lines
-    // before it are still unwritten), Flush. False when the line is in no file at all (*error says
-    // why); true when it is in the journal or kept in the state file.
+    // before it are still unwritten), Flush. False when the line is in no file at all
+    // (*error says why); true when it is in the journal or kept in the state file.
     bool Record(const JournalEvent& event, const QDateTime& when, QString* error = nullptr);
     // What Record wrote last: whether the line reached the journal itself.
     bool LastInJournal() const { return lastInJournal_; }
