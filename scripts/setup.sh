@@ -4,12 +4,13 @@
 set -euo pipefail
 
 # What building and running the program needs (./run.sh installs only these): the
-# compiler and Qt (with its charts for the reports), ICU for code page 936, the Song-style font the windows are laid out
+# compiler and Qt (with its charts for the reports), ICU for code page 936, CUPS's library
+# for the slips a PostScript-to-PDF queue gets, the Song-style font the windows are laid out
 # with, Qt's Chinese texts, and a virtual display for a machine without one.
 QINVAR_RUN_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
-  libicu-dev
+  libicu-dev libcups2-dev
   fonts-arphic-uming
   qt6-translations-l10n
   xvfb xauth openbox

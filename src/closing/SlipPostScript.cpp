@@ -1,11 +1,11 @@
 #include "SlipPostScript.h"
 
+#include <cups/cups.h>
+
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <QtMath>
@@ -184,38 +184,36 @@ QByteArray SlipPostScript::Write(const QList<PlacedText>& placed, double points,
 }
 
 bool SlipPostScript::ForQueue(const QString& printer) {
-    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
-    if (printer.isEmpty() || lpstat.isEmpty()) return false;
-    QProcess p;
-    p.start(lpstat, {QStringLiteral("-v"), printer});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0) return false;
-    // "device for NAME: cups-pdf:/"
-    const QString line = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    return line.section(QStringLiteral(": "), 1).startsWith(kPostScriptDevice);
+    if (printer.isEmpty()) return false;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
+    if (!dest) return false;
+    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+    const bool postScript = uri && QString::fromUtf8(uri).startsWith(kPostScriptDevice);
+    cupsFreeDests(1, dest);
+    return postScript;
 }
 
 bool SlipPostScript::Send(const QString& printer, const QString& title, const QByteArray& program,
                           const QSizeF& pageMm, QString* error) {
-    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (lp.isEmpty()) {
-        *error =
-            QStringLiteral("没有 lp 命令（cups-client），单据没有送到打印机 %1。").arg(printer);
-        return false;
-    }
     QTemporaryFile file;
     if (!file.open() || file.write(program) != program.size() || !file.flush()) {
         *error = QStringLiteral("单据的临时文件写不进去：%1").arg(file.errorString());
         return false;
     }
-    QProcess p;
-    p.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, QStringLiteral("-o"),
-                 QStringLiteral("PageSize=Custom.%1x%2mm")
-                     .arg(qRound(pageMm.width()))
-                     .arg(qRound(pageMm.height())),
-                 file.fileName()});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    cups_option_t* options = nullptr;
+    int count = 0;
+    const QByteArray size = QStringLiteral("Custom.%1x%2mm")
+                                .arg(qRound(pageMm.width()))
+                                .arg(qRound(pageMm.height()))
+                                .toUtf8();
+    count = cupsAddOption("PageSize", size.constData(), count, &options);
+    const int job =
+        cupsPrintFile(printer.toUtf8().constData(), file.fileName().toLocal8Bit().constData(),
+                      title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) {
         *error = QStringLiteral("打印机 %1 没有收下单据：%2")
-                     .arg(printer, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+                     .arg(printer, QString::fromUtf8(cupsLastErrorString()));
         return false;
     }
     return true;

@@ -25,8 +25,8 @@ public:
 
     // Whether the CUPS queue takes PostScript to make a PDF of it (its device is cups-pdf).
     static bool ForQueue(const QString& printer);
-    // Sends the program to the queue with lp. False (*error says why) when it was not
-    // taken.
+    // Sends the program to the queue as a CUPS job of the slip's page size. False (*error
+    // says why) when the queue did not take it.
     static bool Send(const QString& printer, const QString& title, const QByteArray& program,
                      const QSizeF& pageMm, QString* error);
 };
