@@ -76,12 +76,16 @@ void TestCrashClose::killedClosesAreInTheBooksOnce() {
                             QString::number(startMs), QString::number(round)});
         QVERIFY(child.Started());
         QVERIFY2(child.WaitForLine("ready", 20000), "the evening started");
-        // Into the n-th close: before its first write, inside it, or just after it.
+        // Into the n-th close: before its first write, inside it, or after it.
         const int nth = int(random.bounded(1, 5));
         const QByteArray closing = child.WaitForLineStarting(
             QByteArrayLiteral("closing %1 ").replace("%1", QByteArray::number(nth)), 20000);
         QVERIFY2(!closing.isEmpty(), qPrintable(where + QStringLiteral(": no close reached")));
-        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(6000)));
+        // Every other round early (most likely before the close's first write), the others
+        // late (most likely after its last): both kinds of restart, however fast the
+        // machine is.
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            round % 2 ? random.bounded(3000) : random.bounded(3000, 30000)));
         QVERIFY2(child.Status() < 0, qPrintable(where + QStringLiteral(": the evening ended")));
         QMap<int, QStringList> begun;
         QSet<int> ended;
