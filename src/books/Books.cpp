@@ -6,11 +6,16 @@
 #include "Books.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "BooksTally.h"
 #include "BusinessDay.h"
+#include "JournalBackReader.h"
 #include "JournalFile.h"
+#include "JournalFollower.h"
+#include "PaymentEvents.h"
 
 namespace {
 
@@ -25,7 +30,16 @@ bool KeptFirst(const JournalEvent& event) {
 
 }  // namespace
 
-Books::Books(QString journalPath) : path_(std::move(journalPath)) {}
+struct Books::Followed {
+    JournalFollower Follower;
+    OpenAccounts Accounts;
+    VoidsByCashier Voids;
+};
+
+Books::Books(QString journalPath)
+    : path_(std::move(journalPath)), followed_(std::make_unique<Followed>()) {}
+
+Books::~Books() = default;
 
 bool Books::EnsureFile(QString* error) {
     if (start_.isEmpty() && state_) start_ = state_->Note(StartNote());
@@ -355,31 +369,61 @@ void Books::TakeWholeCheck(const JournalCheckResult& result,
 }
 
 QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
-    QList<CheckoutEntry> recent;
-    CheckWhole([&](const JournalLine& l) {
-        if (l.Kind == JournalKinds::kCheckout) {
-            recent.append({l, false});
-            if (recent.size() > limit) recent.removeFirst();
-        } else if (l.Kind == JournalKinds::kVoid) {
-            const qint64 voided = l.Detail(VoidedSeqDetail()).toLongLong();
-            for (CheckoutEntry& e : recent)
-                if (e.Line.Seq == voided) e.Voided = true;
+    QList<CheckoutEntry> newestFirst;
+    QHash<qint64, qsizetype> listed;  // a checkout's place in newestFirst, by number
+    QSet<qint64> voided;              // named by a void after the lines read so far
+    JournalBackReader reader;
+    QString error;
+    bytesRead_ = 0;
+    if (limit > 0 && reader.Open(path_, writtenEnd(), &error)) {
+        JournalReader::Line raw;
+        while (newestFirst.size() < limit && reader.Previous(&raw)) {
+            JournalLine l;
+            if (raw.TooLong || !JournalLine::Parse(raw.Bytes, &l, nullptr, nullptr)) continue;
+            if (l.Kind == JournalKinds::kVoid) {
+                voided.insert(l.Detail(VoidedSeqDetail()).toLongLong());
+            } else if (l.Kind == JournalKinds::kCheckout) {
+                // A number seen twice (a line put in by hand, which the check names): the
+                // one written first is the checkout.
+                const auto at = listed.constFind(l.Seq);
+                if (at != listed.cend()) {
+                    newestFirst[*at] = {l, voided.contains(l.Seq)};
+                } else {
+                    listed.insert(l.Seq, newestFirst.size());
+                    newestFirst.append({l, voided.contains(l.Seq)});
+                }
+            }
         }
-    });
-    return recent;
+        bytesRead_ = reader.BytesRead();
+    }
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
 }
 
 bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
     bool found = false;
-    CheckWhole([&](const JournalLine& l) {
-        if (l.Kind == JournalKinds::kCheckout && l.Seq == seq) {
-            *entry = {l, false};
-            found = true;
-        } else if (found && l.Kind == JournalKinds::kVoid &&
-                   l.Detail(VoidedSeqDetail()).toLongLong() == seq) {
-            entry->Voided = true;
+    bool voided = false;  // a void of it after the lines read so far
+    JournalBackReader reader;
+    QString error;
+    bytesRead_ = 0;
+    if (reader.Open(path_, writtenEnd(), &error)) {
+        JournalReader::Line raw;
+        while (reader.Previous(&raw)) {
+            JournalLine l;
+            if (raw.TooLong || !JournalLine::Parse(raw.Bytes, &l, nullptr, nullptr)) continue;
+            // Numbers fall towards the start: before the first line numbered below seq, the
+            // one written first with that number is the checkout.
+            if (l.Seq < seq) break;
+            if (l.Kind == JournalKinds::kCheckout && l.Seq == seq) {
+                *entry = {l, voided};
+                found = true;
+            } else if (l.Kind == JournalKinds::kVoid &&
+                       l.Detail(VoidedSeqDetail()).toLongLong() == seq) {
+                voided = true;
+            }
         }
-    });
+        bytesRead_ = reader.BytesRead();
+    }
     // An unwritten void counts too: it is on its way.
     for (const KeptJournalLine& kept : Unwritten()) {
         JournalLine l;
@@ -388,4 +432,30 @@ bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
             entry->Voided = true;
     }
     return found;
+}
+
+void Books::follow(QString* error) {
+    Followed& f = *followed_;
+    f.Follower.Read(
+        path_, writtenEnd(),
+        [&f] {
+            f.Accounts = OpenAccounts();
+            f.Voids = VoidsByCashier();
+        },
+        [&f](const JournalLine& line) {
+            f.Accounts.Visit(line);
+            f.Voids.Visit(line);
+        },
+        error);
+    bytesRead_ = f.Follower.BytesRead();
+}
+
+const OpenAccounts& Books::Accounts(QString* error) {
+    follow(error);
+    return followed_->Accounts;
+}
+
+const VoidsByCashier& Books::VoidTotals(QString* error) {
+    follow(error);
+    return followed_->Voids;
 }

@@ -5,16 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <memory>
 
 #include "Books.h"
 #include "Clock.h"
+#include "ClosingPaper.h"
 #include "ClosingSlips.h"
 #include "FixedWindow.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "Money.h"
 #include "Prompter.h"
-#include "SlipDialog.h"
 #include "WindowTable.h"
 
 namespace {
@@ -243,6 +244,13 @@ void ShiftCloseDialog::saveClicked() {
 
 void ShiftCloseDialog::slipClicked() {
     if (!saved_) return;
-    SlipDialog dialog(closeSlip_, QStringLiteral("交班单"), *services_.Prompts, this);
-    dialog.exec();
+    QString error;
+    const ClosingPaper::Windows* windows = ClosingPaper::Get(&error);
+    if (!windows) {
+        services_.Prompts->ShowMessage(error, kTitle);
+        return;
+    }
+    const std::unique_ptr<QDialog> dialog(
+        windows->NewSlipDialog(closeSlip_, QStringLiteral("交班单"), *services_.Prompts, this));
+    dialog->exec();
 }
