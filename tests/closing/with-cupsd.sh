@@ -116,8 +116,17 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 lpstat -r >/dev/null 2>&1 || skip "cupsd did not answer on its socket"
-lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>/dev/null ||
-  { echo "lpadmin could not make the queue" >&2; exit 1; }
+# A scheduler that has just started (on a busy machine) may turn the first request away.
+made=
+for _ in $(seq 20); do
+  lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>"$dir/lpadmin.err" && { made=1; break; }
+  sleep 0.5
+done
+if [ -z "$made" ]; then
+  [ "${QINVAR_CUPS_OPTIONAL:-}" = 1 ] && skip "lpadmin could not make the queue: $(cat "$dir/lpadmin.err")"
+  echo "lpadmin could not make the queue: $(cat "$dir/lpadmin.err")" >&2
+  exit 1
+fi
 # printer-driver-cups-pdf's own queue, as a hall sets it up: its PPD, its backend, its
 # settings untouched. It makes a PDF of PostScript and puts it in the job's owner's ~/PDF.
 cupspdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
