@@ -269,7 +269,7 @@ bool Books::keep(const KeptJournalLine& line) {
 }
 
 bool Books::RecordUnflushed(const JournalEvent& event, const QDateTime& when) {
-    flushNext_ = MovesMoney(event);
+    flushNext_ = KeptFirst(event);
     const bool recorded = Record(event, when);
     flushNext_ = true;
     return recorded;
