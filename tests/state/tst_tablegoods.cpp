@@ -19,13 +19,14 @@ OpenTableEntry Table(int n, qint64 bootMs = 5000) {
 }
 
 TableGoodsEntry Cola(int table, qint64 seq, int quantity = 2) {
-    return {table, seq, 1, QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("瓶"), 350,
-            quantity};
+    return {table, seq,     1, QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("瓶"),
+            350,   quantity};
 }
 
 TableGoodsEntry Odd(int table, qint64 seq) {
     // Tabs, a line end and an emoji in the texts: base64 keeps them apart from the fields.
-    return {table, seq, 7, QStringLiteral("果汁\t🍹\n大杯"), QStringLiteral("自制"), QString(), 0, 9999};
+    return {table,     seq, 7,   QStringLiteral("果汁\t🍹\n大杯"), QStringLiteral("自制"),
+            QString(), 0,   9999};
 }
 
 HallState WithGoods() {
@@ -94,21 +95,25 @@ void TestTableGoods::linesThatDoNotFitAreNamed_data() {
     const QByteArray name = QStringLiteral("可乐").toUtf8().toBase64();
     const QByteArray rest = '\t' + name + '\t' + name + '\t' + name;
     const QString unreadable = QStringLiteral("第3行：一条球桌上的商品记录无法读取");
-    QTest::newRow("table not in use") << "goods\t4\t20\t1\t2\t350" + rest
-                                      << QStringLiteral("第3行：4号桌不在使用中，它的商品记录无法取用");
+    QTest::newRow("table not in use")
+        << "goods\t4\t20\t1\t2\t350" + rest
+        << QStringLiteral("第3行：4号桌不在使用中，它的商品记录无法取用");
     QTest::newRow("quantity 0") << "goods\t3\t20\t1\t0\t350" + rest << unreadable;
     QTest::newRow("quantity past 9999") << "goods\t3\t20\t1\t10000\t350" + rest << unreadable;
     QTest::newRow("negative price") << "goods\t3\t20\t1\t2\t-1" + rest << unreadable;
     QTest::newRow("no item") << "goods\t3\t20\t0\t2\t350" + rest << unreadable;
     QTest::newRow("leading zero") << "goods\t3\t020\t1\t2\t350" + rest << unreadable;
-    QTest::newRow("bad base64") << "goods\t3\t20\t1\t2\t350\t!!\t" + name + '\t' + name << unreadable;
+    QTest::newRow("bad base64") << "goods\t3\t20\t1\t2\t350\t!!\t" + name + '\t' + name
+                                << unreadable;
     QTest::newRow("empty name") << "goods\t3\t20\t1\t2\t350\t\t" + name + '\t' + name << unreadable;
     QTest::newRow("not UTF-8") << "goods\t3\t20\t1\t2\t350\t" + QByteArray("\xff\xfe").toBase64() +
                                       '\t' + name + '\t' + name
                                << unreadable;
-    QTest::newRow("field missing") << "goods\t3\t20\t1\t2\t350\t" + name + '\t' + name << unreadable;
+    QTest::newRow("field missing")
+        << "goods\t3\t20\t1\t2\t350\t" + name + '\t' + name << unreadable;
     QTest::newRow("seq twice") << "goods\t3\t12\t1\t2\t350" + rest
-                               << QStringLiteral("第4行：一条球桌上的商品记录出现了两次，只取第一次");
+                               << QStringLiteral(
+                                      "第4行：一条球桌上的商品记录出现了两次，只取第一次");
 }
 
 void TestTableGoods::linesThatDoNotFitAreNamed() {
