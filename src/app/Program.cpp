@@ -18,6 +18,7 @@
 #include "DataFolders.h"
 #include "DayLog.h"
 #include "EndingPrompter.h"
+#include "Goods.h"
 #include "Fonts.h"
 #include "HallLock.h"
 #include "LoginStatus.h"
@@ -121,11 +122,14 @@ bool Program::Start() {
     board_->SetBooks(books_.get());
     journalCheck_ =
         std::make_unique<BackgroundCheck>(*books_, [clock = clock_.get()] { return clock->Now(); });
+    // The goods: opened with the journal at start-up (the resume question names them).
+    goods_ = std::make_unique<Goods>(folder_, *books_, *state_);
 
     Services services(folder_, *clock_, *settings_, *board_, *login_, *prompts_, *log_,
                       state_.get());
     services.Journal = books_.get();
     services.JournalCheck = journalCheck_.get();
+    services.Goods = goods_.get();
 
     window_ = std::make_unique<MainWindow>(services);
     QObject::connect(lock_.get(), &HallLock::Raise, window_.get(), &MainWindow::BringToFront);

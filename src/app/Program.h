@@ -11,6 +11,7 @@
 
 class BackgroundCheck;
 class Books;
+class Goods;
 class DayLog;
 class EndingPrompter;
 class HallLock;
@@ -74,5 +75,6 @@ private:
     std::unique_ptr<DayLog> log_;
     std::unique_ptr<Books> books_;
     std::unique_ptr<BackgroundCheck> journalCheck_;
+    std::unique_ptr<Goods> goods_;
     std::unique_ptr<MainWindow> window_;
 };

@@ -24,7 +24,7 @@ namespace {
 // Lines the state file keeps before they are appended: those that move money, and the
 // closes, whose counted figures the operator typed once and must find after any end.
 bool KeptFirst(const JournalEvent& event) {
-    return event.AmountFen != 0 || event.Kind == JournalKinds::kCheckout ||
+    return event.AmountFen != 0 || JournalKinds::IsSale(event.Kind) ||
            event.Kind == JournalKinds::kVoid || event.Kind == JournalKinds::kCashIn ||
            event.Kind == JournalKinds::kCashOut || event.Kind == JournalKinds::kRepayment ||
            event.Kind == ClosingKinds::kShiftClose || event.Kind == ClosingKinds::kDayClose;
@@ -97,6 +97,7 @@ StateFile::Change Books::Keeping(const KeptJournalLine& line) const {
     StateFile::Change change;
     change.Appends << KeptAppend{StateKind(), 0, StateTarget(), KeptAppend::kNotYet, line.Bytes};
     change.Notes.insert(StateNote(), mark_.ToText());
+    if (keepingNotes_) keepingNotes_(line, &change.Notes);
     return change;
 }
 
@@ -203,7 +204,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.Amount = event.Amount;
     line.AmountFen = event.AmountFen;
     qint64 takings = takingsFen_, voids = voidsFen_;
-    if (event.Kind == JournalKinds::kCheckout) takings += event.AmountFen;
+    if (JournalKinds::IsSale(event.Kind)) takings += event.AmountFen;
     if (event.Kind == JournalKinds::kVoid) voids += event.AmountFen;
     line.TakingsFen = takings;
     line.VoidsFen = voids;
@@ -394,7 +395,7 @@ QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
             if (raw.TooLong || !JournalLine::Parse(raw.Bytes, &l, nullptr, nullptr)) continue;
             if (l.Kind == JournalKinds::kVoid) {
                 voided.insert(l.Detail(VoidedSeqDetail()).toLongLong());
-            } else if (l.Kind == JournalKinds::kCheckout) {
+            } else if (JournalKinds::IsSale(l.Kind)) {
                 // A number seen twice (a line put in by hand, which the check names): the
                 // one written first is the checkout.
                 const auto at = listed.constFind(l.Seq);
@@ -426,7 +427,7 @@ bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
             // Numbers fall towards the start: before the first line numbered below seq, the
             // one written first with that number is the checkout.
             if (l.Seq < seq) break;
-            if (l.Kind == JournalKinds::kCheckout && l.Seq == seq) {
+            if (JournalKinds::IsSale(l.Kind) && l.Seq == seq) {
                 *entry = {l, voided};
                 found = true;
             } else if (l.Kind == JournalKinds::kVoid &&

@@ -96,6 +96,11 @@ public:
     KeptJournalLine Prepare(const JournalEvent& event, const QDateTime& when);
     // The state file's change that keeps a prepared line (for the checkout's one write).
     StateFile::Change Keeping(const KeptJournalLine& line) const;
+    // Other modules' notes that go with every change keeping a line (the goods' stock
+    // snapshot names the last line it counts, so the next start reads nothing before it).
+    using KeepingNotes =
+        std::function<void(const KeptJournalLine& line, QMap<QByteArray, QByteArray>* notes)>;
+    void SetKeepingNotes(KeepingNotes add) { keepingNotes_ = std::move(add); }
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
     // Prepare, keep (when the event moves money or closes a shift or a day, or lines
@@ -140,16 +145,17 @@ public:
                                          QList<QPair<qint64, QString>>* untold,
                                          const std::atomic_bool* stop = nullptr);
 
-    // Checkouts, newest last, at most `limit` of them, each with whether it has been voided:
-    // read from the journal's end back to the oldest of them (a void always follows its
-    // checkout), so the cost is that of the lines shown.
+    // Checkouts and counter sales (JournalKinds::IsSale), newest last, at most `limit` of
+    // them, each with whether it has been voided: read from the journal's end back to the
+    // oldest of them (a void always follows what it voids), so the cost is that of the
+    // lines shown.
     struct CheckoutEntry {
         JournalLine Line;
         bool Voided = false;
     };
     QList<CheckoutEntry> RecentCheckouts(int limit) const;
-    // Finds the checkout numbered seq, read from the journal's end back to it. False when no
-    // such checkout is in the journal.
+    // Finds the checkout or counter sale numbered seq, read from the journal's end back to
+    // it. False when the journal has none.
     bool FindCheckout(qint64 seq, CheckoutEntry* entry) const;
 
     // The accounts still owing (挂账 less 还款) and the voids by cashier over the whole
@@ -178,6 +184,7 @@ private:
     QString path_;
     StateFile* state_ = nullptr;
     std::function<bool()> keeper_;
+    KeepingNotes keepingNotes_;
     KeptJournalLine last_;    // the last line made
     QByteArray start_;        // the header's start value
     bool fileReady_ = false;  // the journal exists with its header

@@ -7,6 +7,9 @@
 //               table taken out in one replacement, then appended to the day file of
 //               2024-3-7 (made when missing)
 //   state       adds a table in use to the state file (made when missing)
+//   catalogue   saves the goods catalogue (one item) in set/
+//   goods       puts two of item 1 on table 3 (in use, the catalogue and journal there): the
+//               line and the table's goods kept in one replacement, then appended
 //   start       a start's reading of the state file and writing of what it kept, as the
 //               program does before its first window (the repair of a damaged file too)
 //   journal-start  the journal of a start: made, its 开机 line appended, then the whole
@@ -23,6 +26,7 @@
 #include "Books.h"
 #include "Clock.h"
 #include "DayLog.h"
+#include "Goods.h"
 #include "JournalEvents.h"
 #include "KillRounds.h"
 #include "SettingsFile.h"
@@ -73,6 +77,25 @@ int main(int argc, char** argv) {
         QObject::connect(&check, &BackgroundCheck::Finished, &app, &QCoreApplication::quit);
         saved = saved && check.Start();
         if (saved) app.exec();
+    } else if (std::strcmp(kind, "catalogue") == 0) {
+        GoodsCatalogue catalogue;
+        QString error;
+        GoodsInput item{QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("3.5"),
+                        QStringLiteral("瓶"), QString(), QString(), true, QString()};
+        saved = catalogue.Add(item, &error) > 0 &&
+                catalogue.Save(folder.SettingsFolder() + QStringLiteral("/商品.txt"),
+                               folder.SettingsLockPath(), &error);
+    } else if (std::strcmp(kind, "goods") == 0) {
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
+        Books books(folder.JournalPath());
+        books.SetStateFile(&state);
+        books.Open(clock.Now());
+        Goods goods(folder, books, state);
+        QString error;
+        saved = goods.Open(&error) && goods.PutOnTable(3, 1, 2, clock.Now(), &error) &&
+                books.Unwritten().isEmpty();
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());
