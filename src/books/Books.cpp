@@ -5,12 +5,11 @@
 
 #include "Books.h"
 
-#include <utility>
-
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <utility>
 
 #include "BooksTally.h"
 #include "BusinessDay.h"
@@ -192,7 +191,7 @@ QDate Books::BusinessDayOf(const QDateTime& when) const {
     return BusinessDay::Of(when, businessDayStart_);
 }
 
-KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when) {
+JournalLine Books::lineOf(const JournalEvent& event, const QDateTime& when) const {
     JournalLine line;
     line.Seq = nextSeq_;
     line.When = QDateTime(when.date(),
@@ -209,6 +208,12 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.TakingsFen = takings;
     line.VoidsFen = voids;
     line.Details = event.Details;
+    return line;
+}
+
+KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when) {
+    JournalLine line = lineOf(event, when);
+    const qint64 takings = line.TakingsFen, voids = line.VoidsFen;
     KeptJournalLine kept;
     kept.Seq = line.Seq;
     kept.At = size_;
@@ -278,7 +283,25 @@ bool Books::RecordUnflushed(const JournalEvent& event, const QDateTime& when) {
 
 bool Books::TakeOwedSync() { return std::exchange(syncOwed_, false); }
 
+bool Books::Fits(const JournalEvent& event, const QDateTime& when, QString* error) const {
+    JournalLine line = lineOf(event, when);
+    // The chain value and the LF follow the body.
+    if (line.Body().size() + JournalLine::kChainChars + 1 <= JournalLine::kMaxBytes) return true;
+    if (error) {
+        *error = QStringLiteral(
+                     "这条记录超过账本一行的上限（%1 KB），没有记入账本；请缩短所填的文字后再试。")
+                     .arg(JournalLine::kMaxBytes / 1024);
+    }
+    return false;
+}
+
 bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* error) {
+    // A line longer than the journal's readers take would be skipped by them unseen: it is
+    // refused before it is numbered.
+    if (!Fits(event, when, error)) {
+        lastInJournal_ = false;
+        return false;
+    }
     const KeptJournalLine line = Prepare(event, when);
     if (state_) {
         QString why;

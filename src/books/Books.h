@@ -107,6 +107,9 @@ public:
     // before it are still unwritten), Flush. False when the line is in no file at all
     // (*error says why); true when it is in the journal or kept in the state file.
     bool Record(const JournalEvent& event, const QDateTime& when, QString* error = nullptr);
+    // Whether the event's line stays within JournalLine::kMaxBytes (else *error says so):
+    // Record refuses a longer one, and a caller that prepares a line itself asks first.
+    bool Fits(const JournalEvent& event, const QDateTime& when, QString* error = nullptr) const;
     // The same for a line that moves no money and need not hold up the start for the disk
     // (开机): when it goes straight into the journal, the wait for the disk is owed until
     // TakeOwedSync() hands it to the background check. A later line's flush covers it too.
@@ -172,6 +175,7 @@ public:
     static QString VoidedSeqDetail() { return QStringLiteral("作废序号"); }
 
 private:
+    JournalLine lineOf(const JournalEvent& event, const QDateTime& when) const;
     bool ready();
     bool keep();
     bool keep(const KeptJournalLine& line);

@@ -96,6 +96,8 @@ private slots:
     void keptLineIsWrittenOnce_data();
     void keptLineIsWrittenOnce();
     void numberingNeverGoesBack();
+    void tooLongALineIsRefused_data();
+    void tooLongALineIsRefused();
     void foreignFileInPlace_data();
     void foreignFileInPlace();
     void fileSizeLimitLosesNothing();
@@ -483,6 +485,41 @@ void TestJournal::numberingNeverGoesBack() {
     QCOMPARE(books.LastSeq(), qint64(7));
     const JournalCheckResult whole = JournalCheck::Whole(path, books.Mark());
     QCOMPARE(whole.Faults.size(), 0);  // the loss is recorded
+}
+
+void TestJournal::tooLongALineIsRefused_data() {
+    QTest::addColumn<int>("reasonChars");
+    QTest::addColumn<bool>("recorded");
+    // Three bytes a character: 21,000 fit in a line, 22,000 do not.
+    QTest::newRow("fits") << 21000 << true;
+    QTest::newRow("too long") << 22000 << false;
+}
+
+// A line longer than the readers take would be skipped by them unseen: a reason pasted
+// into a cash-out is refused with a message, nothing is numbered, the journal reads whole.
+void TestJournal::tooLongALineIsRefused() {
+    QFETCH(int, reasonChars);
+    QFETCH(bool, recorded);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/流水.txt");
+    QDateTime when = kStart;
+    Books books(path);
+    books.Open({}, {}, when);
+    WriteEvening(books, 3, &when);
+    JournalEvent cashOut = Plain(JournalKinds::kCashOut);
+    cashOut.Amount = QStringLiteral("5");
+    cashOut.AmountFen = 500;
+    cashOut.Details = {{QStringLiteral("原因"), QString(reasonChars, QChar(0x4E70))}};
+    QString error;
+    QCOMPARE(books.Record(cashOut, when, &error), recorded);
+    QCOMPARE(error.isEmpty(), recorded);
+    QCOMPARE(books.LastSeq(), qint64(recorded ? 4 : 3));
+    QVERIFY(books.Record(Plain(JournalKinds::kLogin), when));
+    QCOMPARE(books.LastSeq(), qint64(recorded ? 5 : 4));
+    int lines = 0;
+    const JournalCheckResult whole = books.CheckWhole([&lines](const JournalLine&) { ++lines; });
+    QCOMPARE(whole.Faults.size(), 0);
+    QCOMPARE(lines, recorded ? 5 : 4);
 }
 
 void TestJournal::foreignFileInPlace_data() {
