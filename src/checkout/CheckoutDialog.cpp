@@ -23,17 +23,17 @@
 #include "DayLog.h"
 #include "DialogKeys.h"
 #include "Fonts.h"
-#include "HallState.h"
-#include "LoginStatus.h"
-#include "PaymentEvents.h"
-#include "PaymentFrame.h"
 #include "Goods.h"
 #include "GoodsChanges.h"
 #include "GoodsLinesList.h"
 #include "GoodsPicker.h"
+#include "HallState.h"
+#include "LoginStatus.h"
+#include "PaymentEvents.h"
+#include "PaymentFrame.h"
+#include "Prompter.h"
 #include "Receipt.h"
 #include "SlipDialog.h"
-#include "Prompter.h"
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
@@ -45,7 +45,8 @@ const QString kNoPriceTitle = QStringLiteral("单价无效");
 const QString kLogFailedTitle = QStringLiteral("日志写入失败");
 const QString kJournalFailedTitle = QStringLiteral("账本写入失败");
 const QString kReceiptTitle = QStringLiteral("结账小票");
-const QString kGoodsMoved = QStringLiteral("本桌商品刚有变动，已按现在的商品重新计算总计。请核对后再结账。");
+const QString kGoodsMoved =
+    QStringLiteral("本桌商品刚有变动，已按现在的商品重新计算总计。请核对后再结账。");
 
 // The documented dialog is 3150 x 4245 twips: the goods grow it downward, below the
 // documented controls, and the payment stands in a second column beside them.
@@ -164,10 +165,10 @@ CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
     MakeRedBold(grandTotal_);
     received_->setFont(SongTi(15.75));
     // Each figure and the unit after it, left to right: a long figure pushes its unit on.
-    for (const auto& names : {QStringList{"Label2", "Label3"},
-                              QStringList{"Label7", "Label8", "Label9", "Label10"},
-                              QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"},
-                              QStringList{"Label32", "Label33"}, QStringList{"Label35", "Label36"}}) {
+    for (const auto& names :
+         {QStringList{"Label2", "Label3"}, QStringList{"Label7", "Label8", "Label9", "Label10"},
+          QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"},
+          QStringList{"Label32", "Label33"}, QStringList{"Label35", "Label36"}}) {
         std::vector<QWidget*> row;
         for (const QString& name : names) row.push_back(controls.value(name));
         figureRows_.push_back(row);
@@ -298,8 +299,8 @@ void CheckoutDialog::FinishCheckout() {
     QString error;
     const bool journaled = !books || books->Flush(&error);
     if (printReceipt_->isChecked() && services_.Prompts) {
-        auto* slip = new SlipDialog(ReceiptOf(made), kReceiptTitle, *services_.Prompts,
-                                    parentWidget());
+        auto* slip =
+            new SlipDialog(ReceiptOf(made), kReceiptTitle, *services_.Prompts, parentWidget());
         slip->setAttribute(Qt::WA_DeleteOnClose);
         slip->show();
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Books.h"
-#include "GoodsLine.h"
 #include "DayLog.h"
+#include "GoodsLine.h"
 #include "Services.h"
 
 class PaymentFrame;
@@ -52,25 +52,25 @@ private:
     void keepUnitsClear();
 
     Services services_;
-    QLabel* tableNumber_ = nullptr;        // Label2
-    QLabel* openTime_ = nullptr;           // Label5
-    QLabel* hours_ = nullptr;              // Label7
-    QLabel* minutes_ = nullptr;            // Label9
-    QLabel* amountDue_ = nullptr;          // Label12
-    QLabel* change_ = nullptr;             // Label17
-    QLineEdit* received_ = nullptr;        // Text1
-    QPushButton* finish_ = nullptr;        // Command1
-    QPushButton* cancel_ = nullptr;        // Command2
-    QPushButton* addGoods_ = nullptr;      // Command3
-    QTableWidget* goodsList_ = nullptr;    // List1
-    QLabel* goodsTotal_ = nullptr;         // Label32
-    QLabel* grandTotal_ = nullptr;         // Label35
-    QCheckBox* printReceipt_ = nullptr;    // Check2
-    PaymentFrame* payment_ = nullptr;      // Frame3 and Frame4
+    QLabel* tableNumber_ = nullptr;      // Label2
+    QLabel* openTime_ = nullptr;         // Label5
+    QLabel* hours_ = nullptr;            // Label7
+    QLabel* minutes_ = nullptr;          // Label9
+    QLabel* amountDue_ = nullptr;        // Label12
+    QLabel* change_ = nullptr;           // Label17
+    QLineEdit* received_ = nullptr;      // Text1
+    QPushButton* finish_ = nullptr;      // Command1
+    QPushButton* cancel_ = nullptr;      // Command2
+    QPushButton* addGoods_ = nullptr;    // Command3
+    QTableWidget* goodsList_ = nullptr;  // List1
+    QLabel* goodsTotal_ = nullptr;       // Label32
+    QLabel* grandTotal_ = nullptr;       // Label35
+    QCheckBox* printReceipt_ = nullptr;  // Check2
+    PaymentFrame* payment_ = nullptr;    // Frame3 and Frame4
     // Copies taken when the dialog is filled, like the figures the labels show.
     QString unitPrice_;
     qint64 openedWallMs_ = 0;
     bool finished_ = false;
-    QList<GoodsLine> shownGoods_;  // the table's goods as last shown and billed
+    QList<GoodsLine> shownGoods_;                    // the table's goods as last shown and billed
     std::vector<std::vector<QWidget*>> figureRows_;  // figures and the units after them
 };

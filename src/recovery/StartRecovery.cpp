@@ -4,20 +4,19 @@
 
 #include "StartRecovery.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTimeZone>
 
 #include "AtomicFile.h"
-#include "ChargeRule.h"
 #include "Books.h"
-#include "JournalEvents.h"
-
+#include "ChargeRule.h"
 #include "Clock.h"
-#include "GoodsLine.h"
 #include "DayLog.h"
+#include "GoodsLine.h"
+#include "JournalEvents.h"
 #include "Prompter.h"
 #include "StateFile.h"
 #include "TableBoard.h"

@@ -26,19 +26,21 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
-#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
 #include "Books.h"
-#include "JournalEvents.h"
-#include "Clock.h"
+#include "CashDialog.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
-#include "ClosingButtons.h"
 #include "CheckoutDialog.h"
+#include "Clock.h"
+#include "ClosingButtons.h"
+#include "CounterSaleDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
+#include "GoodsPicker.h"
+#include "JournalEvents.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
 #include "RegularFile.h"
@@ -47,10 +49,8 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
-#include "UnwrittenBanner.h"
-#include "CounterSaleDialog.h"
-#include "GoodsPicker.h"
 #include "TextLabel.h"
+#include "UnwrittenBanner.h"
 #include "WindowTable.h"
 
 namespace {
@@ -228,11 +228,12 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     connect(counterSale_, &QPushButton::clicked, this, &MainWindow::CounterSaleClicked);
     // Each panel's menu: what a click does, and the table's goods.
     for (int n = 1; n <= TableBoard::kTables; ++n) {
-        for (QWidget* target : {static_cast<QWidget*>(panels_[n].Picture),
-                                panels_[n].Picture->parentWidget()}) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(panels_[n].Picture), panels_[n].Picture->parentWidget()}) {
             target->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(target, &QWidget::customContextMenuRequested, this,
-                    [this, n, target](const QPoint& at) { showTableMenu(n, target->mapToGlobal(at)); });
+            connect(
+                target, &QWidget::customContextMenuRequested, this,
+                [this, n, target](const QPoint& at) { showTableMenu(n, target->mapToGlobal(at)); });
         }
     }
 
@@ -292,9 +293,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // The dialogs are children of the window; they go with it, before the services.
-    for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
-                            cashierSettings_.data(), cash_.data(), counterSaleWindow_.data(),
-                            static_cast<QDialog*>(GoodsPicker::Open())})
+    for (QDialog* dialog :
+         {checkout_.data(), about_.data(), adminSettings_.data(), cashierSettings_.data(),
+          cash_.data(), counterSaleWindow_.data(), static_cast<QDialog*>(GoodsPicker::Open())})
         delete dialog;
 }
 
@@ -503,7 +504,8 @@ int MainWindow::TableForKey(int key) {
 int MainWindow::GoodsTableForKey(int key, Qt::KeyboardModifiers modifiers, int focusedTable) {
     const Qt::KeyboardModifiers pressed = modifiers & ~Qt::KeypadModifier;
     if (pressed == Qt::ControlModifier) return TableForKey(key);
-    if (key == Qt::Key_Plus && (pressed & ~Qt::ShiftModifier) == Qt::NoModifier) return focusedTable;
+    if (key == Qt::Key_Plus && (pressed & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return focusedTable;
     return 0;
 }
 

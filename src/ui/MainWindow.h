@@ -126,8 +126,8 @@ private:
     QPointer<QDialog> cash_;
     QPointer<QDialog> counterSaleWindow_;
     QPushButton* counterSale_ = nullptr;  // Command11
-    QPointer<QWidget> lastActive_;  // the program's window the operator was last in
-    bool awaitingFrame_ = false;    // shown, but not yet framed by the window manager
+    QPointer<QWidget> lastActive_;        // the program's window the operator was last in
+    bool awaitingFrame_ = false;          // shown, but not yet framed by the window manager
     bool keepTables_ = false;
     bool endRecorded_ = false;
 };
