@@ -19,7 +19,8 @@ QINVAR_RUN_PACKAGES=(
 # packaging checks, strace for the order of system calls, xprop for what the window
 # manager is told, a session bus with AT-SPI and its Python bindings for what a screen
 # reader hears, a printing system with a PDF printer and a PDF reader for the slips,
-# sqlite3 and Python for reading the journal and the CSV exports back.
+# sqlite3 and Python for reading the journal and the CSV exports back, xdotool for the
+# keys an operator types on the X server in the goods evening.
 QINVAR_TEST_PACKAGES=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
@@ -29,6 +30,7 @@ QINVAR_TEST_PACKAGES=(
   dbus-daemon at-spi2-core python3-pyatspi
   cups cups-client printer-driver-cups-pdf poppler-utils
   sqlite3 python3
+  xdotool
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 

@@ -1,0 +1,289 @@
+// The goods windows on a real X server with openbox (run by on-openbox.sh), the keys typed
+// on the X server by xdotool as an operator types them: the goods picker, the counter sale
+// and the picker over a checkout take the focus where typing starts, and Escape closes
+// each, giving the focus back to the window below. And an evening at the desk with goods:
+// three goods in stock, two put on a table by search and one by a typed barcode, one sold
+// at the counter, the table settled; the stock, the journal and the shift agree.
+// With QINVAR_SCREENSHOTS set to a folder, the windows are saved there.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "CheckoutDialog.h"
+#include "ClosingButtons.h"
+#include "Fonts.h"
+#include "GoodsHall.h"
+#include "GoodsPicker.h"
+#include "MainWindow.h"
+#include "PaymentEvents.h"
+#include "QtPrompter.h"
+#include "ShiftClose.h"
+
+namespace {
+
+// Keys and clicks on the X server, as the operator's keyboard and mouse give them; run
+// without waiting, so that a prompt a key opens runs its own loop meanwhile.
+void Xdo(const QStringList& args) {
+    QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"), args));
+}
+void Keys(const QString& keys) {
+    Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
+        keys.split(u' '));
+}
+void Type(const QString& text) {
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+void ClickOn(const QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Answers each modal prompt as it comes on screen with the next keys queued.
+struct Answers {
+    Answers() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last_ || queued.isEmpty()) return;
+            if (!modal->windowHandle() || !modal->windowHandle()->isExposed() ||
+                QApplication::activeWindow() != modal)
+                return;
+            last_ = modal;
+            titles << modal->windowTitle();
+            Keys(queued.takeFirst());
+        });
+        timer.start(100);
+    }
+    QTimer timer;
+    QStringList queued;
+    QStringList titles;
+
+private:
+    QPointer<QWidget> last_;
+};
+
+// With QINVAR_SCREENSHOTS set: the screen cut to the windows with their frames.
+void Shot(const QString& name, std::initializer_list<const QWidget*> windows) {
+    const QString folder = qEnvironmentVariable("QINVAR_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QTest::qWait(500);
+    QRect area;
+    for (const QWidget* w : windows)
+        if (w && w->isVisible()) area = area.united(w->frameGeometry());
+    area = area.marginsAdded(QMargins(8, 8, 8, 8)) & QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(QDir(folder).filePath(name)));
+}
+
+QString Focused() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->window()->objectName() + QLatin1Char('.') + w->objectName() : QString();
+}
+
+// The hall of GoodsHall with the real prompts and the main window on screen.
+struct Hall : GoodsHall {
+    Hall() {
+        Services services = Shared;
+        services.Prompts = &prompter;
+        services.State = nullptr;  // already read: no start-up question again
+        window = std::make_unique<MainWindow>(services);
+        prompter.SetParent(window.get());
+        window->MainWindowLoaded();
+        window->ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->frameGeometry().size() != window->size());
+        QTest::qWait(300);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    }
+    ~Hall() { delete GoodsPicker::Open(); }
+    QtPrompter prompter;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+class TestGoodsOpenbox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        InstallDefaultFont();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager (run by on-openbox.sh)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool");
+    }
+
+    // Ctrl+3 on the board: the picker of table 3, active, the caret in the search; Escape
+    // closes it and the board is active again.
+    void PickerFromTheBoard() {
+        Hall hall;
+        hall.Board.OpenTable(3);
+        Keys(QStringLiteral("ctrl+3"));
+        QTRY_VERIFY(GoodsPicker::Open() && QApplication::activeWindow() == GoodsPicker::Open());
+        QTRY_COMPARE(Focused(), QStringLiteral("Form24.Text11"));
+        Keys(QStringLiteral("Escape"));
+        QTRY_VERIFY(!GoodsPicker::Open() || !GoodsPicker::Open()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+    }
+
+    // Alt+S: the counter sale, the caret in the code field; Escape with nothing chosen
+    // closes it unasked.
+    void CounterSaleFromTheBoard() {
+        Hall hall;
+        Keys(QStringLiteral("alt+s"));
+        QTRY_VERIFY(hall.window->CounterSaleWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window->CounterSaleWindow());
+        QTRY_COMPARE(Focused(), QStringLiteral("Form25.Text12"));
+        Keys(QStringLiteral("Escape"));
+        QTRY_VERIFY(!hall.window->CounterSaleWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+    }
+
+    // 加商品 from the checkout (Alt+G): the picker comes over it; a code and Enter add the
+    // item there, the checkout stays open with the new total; Escape closes the picker and
+    // the checkout is active again with the caret where it was.
+    void PickerOverTheCheckout() {
+        Hall hall;
+        hall.Board.OpenTable(3);
+        hall.PassMinutes(40);
+        Answers answers;
+        answers.queued << QStringLiteral("Return");  // 是否确定结账
+        Keys(QStringLiteral("3"));
+        QTRY_VERIFY(hall.window->CheckoutWindow());
+        QDialog* checkout = hall.window->CheckoutWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), checkout);
+        QTRY_COMPARE(Focused(), QStringLiteral("Form2.Text1"));
+        Keys(QStringLiteral("alt+g"));
+        QTRY_VERIFY(GoodsPicker::Open() && QApplication::activeWindow() == GoodsPicker::Open());
+        Keys(QStringLiteral("Tab"));
+        QTRY_COMPARE(Focused(), QStringLiteral("Form24.Text12"));
+        Type(QStringLiteral("6901234567892"));
+        Keys(QStringLiteral("Return"));
+        QTRY_COMPARE(hall.goods.OnTable(3).size(), 1);
+        QTRY_COMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label35"))->text(),
+                     QStringLiteral("13.5"));
+        QVERIFY(hall.Board.Table(3).IsInUse());
+        Keys(QStringLiteral("Escape"));
+        QTRY_VERIFY(!GoodsPicker::Open() || !GoodsPicker::Open()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), checkout);
+        QTRY_COMPARE(Focused(), QStringLiteral("Form2.Text1"));
+        QVERIFY(hall.window->CheckoutWindow());
+    }
+
+    // The evening: the administrator's three goods are in the catalogue with their stock
+    // (可乐 24, 乐事薯片 10, 红塔山 not counted). The cashier opens table 3, puts on a cola
+    // and a pack of 红塔山 found by their initials and a pack of chips by its typed barcode,
+    // sells a cola at the counter (5 in cash), and settles table 3 after 65 minutes with 50
+    // in cash. The stock, the journal and the shift's figures agree.
+    void EveningWithGoods() {
+        Hall hall;
+        Answers answers;
+        answers.queued << QStringLiteral("Return");  // 是否确定开桌
+        Keys(QStringLiteral("3"));
+        QTRY_VERIFY(hall.Board.Table(3).IsInUse());
+        hall.PassMinutes(65);
+
+        Keys(QStringLiteral("ctrl+3"));
+        QTRY_VERIFY(GoodsPicker::Open() && QApplication::activeWindow() == GoodsPicker::Open());
+        GoodsPicker* picker = GoodsPicker::Open();
+        QTRY_COMPARE(Focused(), QStringLiteral("Form24.Text11"));
+        Type(QStringLiteral("kl"));
+        QTRY_COMPARE(picker->findChild<QTableWidget*>(QStringLiteral("List11"))->rowCount(), 1);
+        Keys(QStringLiteral("Return"));
+        QTRY_COMPARE(hall.goods.OnTable(3).size(), 1);
+        Type(QStringLiteral("hts"));
+        QTRY_COMPARE(picker->findChild<QTableWidget*>(QStringLiteral("List11"))->item(0, 0)->text(),
+                     QStringLiteral("红塔山"));
+        Keys(QStringLiteral("Return"));
+        QTRY_COMPARE(hall.goods.OnTable(3).size(), 2);
+        Keys(QStringLiteral("Tab"));
+        QTRY_COMPARE(Focused(), QStringLiteral("Form24.Text12"));
+        Type(QStringLiteral("6909999000012"));
+        Keys(QStringLiteral("Return"));
+        QTRY_COMPARE(hall.goods.OnTable(3).size(), 3);
+        Shot(QStringLiteral("goods-picker.png"), {picker});
+        Keys(QStringLiteral("Escape"));
+        QTRY_VERIFY(!GoodsPicker::Open() || !GoodsPicker::Open()->isVisible());
+
+        Keys(QStringLiteral("alt+s"));
+        QTRY_VERIFY(hall.window->CounterSaleWindow());
+        QDialog* sale = hall.window->CounterSaleWindow();
+        QTRY_COMPARE(Focused(), QStringLiteral("Form25.Text12"));
+        Type(QStringLiteral("6901234567892"));
+        Keys(QStringLiteral("Return"));
+        QTRY_COMPARE(sale->findChild<QTableWidget*>(QStringLiteral("List12"))->rowCount(), 1);
+        ClickOn(sale->findChild<QLineEdit*>(QStringLiteral("Text14")));
+        QTRY_COMPARE(Focused(), QStringLiteral("Form25.Text14"));
+        Type(QStringLiteral("5"));
+        QTRY_COMPARE(sale->findChild<QLabel*>(QStringLiteral("Label51"))->text(),
+                     QStringLiteral("1.5"));
+        Shot(QStringLiteral("counter-sale.png"), {sale});
+        Keys(QStringLiteral("Return"));
+        QTRY_VERIFY(!hall.window->CounterSaleWindow());
+
+        answers.queued << QStringLiteral("Return");  // 是否确定结账
+        Keys(QStringLiteral("3"));
+        QTRY_VERIFY(hall.window->CheckoutWindow());
+        QDialog* checkout = hall.window->CheckoutWindow();
+        QTRY_COMPARE(Focused(), QStringLiteral("Form2.Text1"));
+        Type(QStringLiteral("50"));
+        QTRY_COMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label17"))->text(),
+                     QStringLiteral("18"));
+        QCOMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label12"))->text(),
+                 QStringLiteral("10"));
+        QCOMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label32"))->text(),
+                 QStringLiteral("22"));
+        QCOMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label35"))->text(),
+                 QStringLiteral("32"));
+        Shot(QStringLiteral("checkout-goods.png"), {checkout});
+        Keys(QStringLiteral("Return"));
+        QTRY_VERIFY(!hall.Board.Table(3).IsInUse());
+        QCOMPARE(answers.titles, (QStringList{QStringLiteral("开桌"), QStringLiteral("结账")}));
+
+        // The stock: what came in less what went out, line by line.
+        QCOMPARE(hall.goods.Stock(GoodsHall::kCola), 22);
+        QCOMPARE(hall.goods.Stock(GoodsHall::kChips), 9);
+        // The journal: three goods put on, one sale, one checkout naming the three, whole.
+        QCOMPARE(hall.Lines(JournalKinds::kGoodsAdded).size(), 3);
+        const QList<JournalLine> sales = hall.Lines(JournalKinds::kCounterSale);
+        const QList<JournalLine> checkouts = hall.Lines(JournalKinds::kCheckout);
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(checkouts.size(), 1);
+        QCOMPARE(GoodsOf(checkouts[0]).Lines.size(), 3);
+        QCOMPARE(checkouts[0].AmountFen, qint64(3200));
+        QCOMPARE(sales[0].AmountFen, qint64(350));
+        QVERIFY(hall.books.CheckWhole().Faults.isEmpty());
+        // The day file has the table's record with its charge alone; the sale has none.
+        QVERIFY(hall.DayFileText().contains(QStringLiteral("应付金额：10\r\n")));
+        QCOMPARE(hall.DayFileText().count(QStringLiteral("应付金额：")), 1);
+        // The shift: the cash the drawer should hold is the checkout's and the sale's.
+        ShiftState shift;
+        QVERIFY(shift.Read(hall.books.Path()));
+        const QList<CountLine> expected = shift.Compare(ShiftCount{});
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(expected[0].Method, QStringLiteral("现金"));
+        QCOMPARE(expected[0].ExpectedFen, qint64(3550));
+        QCOMPARE(shift.Shift().TakingsFen(), qint64(3550));
+
+        // The shift's slip as the cashier sees it (本班, Alt+V).
+        Keys(QStringLiteral("alt+v"));
+        QTRY_VERIFY(hall.window->Closing()->OpenWindow());
+        Shot(QStringLiteral("goods-shift.png"), {hall.window->Closing()->OpenWindow()});
+    }
+};
+
+QTEST_MAIN(TestGoodsOpenbox)
+#include "goods_openbox.moc"
