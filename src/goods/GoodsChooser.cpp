@@ -57,6 +57,7 @@ GoodsChooser::GoodsChooser(QWidget* window, double x, double y, Goods& goods, QL
     list_ = qobject_cast<QTableWidget*>(controls.value(QStringLiteral("List11")));
     quantity_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text13")));
     add_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command11")));
+    unit_ = qobject_cast<QLabel*>(controls.value(QStringLiteral("Label53")));
 
     search_->setMaxLength(40);
     code_->setMaxLength(64);
@@ -80,6 +81,11 @@ GoodsChooser::GoodsChooser(QWidget* window, double x, double y, Goods& goods, QL
     connect(code_, &QLineEdit::returnPressed, this, &GoodsChooser::addByCode);
     connect(add_, &QPushButton::clicked, this, &GoodsChooser::addSelected);
     connect(list_, &QTableWidget::cellDoubleClicked, this, &GoodsChooser::addSelected);
+    // The unit of the item chosen stands after the quantity.
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row) {
+        QTableWidgetItem* name = row >= 0 ? list_->item(row, 0) : nullptr;
+        SetLabelText(unit_, name ? name->data(Qt::UserRole + 1).toString() : QString());
+    });
     // The arrows in the search move through the list without leaving the typing; Enter on
     // the list adds the row chosen.
     search_->installEventFilter(this);
@@ -103,6 +109,7 @@ void GoodsChooser::search() {
         const GoodsItem& item = found[r];
         QTableWidgetItem* name = Cell(item.Name);
         name->setData(Qt::UserRole, item.Id);
+        name->setData(Qt::UserRole + 1, item.Unit);
         list_->setItem(r, 0, name);
         list_->setItem(r, 1, Cell(item.Category));
         list_->setItem(r, 2, Cell(item.Price.Text(), true));

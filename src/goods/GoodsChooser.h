@@ -67,4 +67,5 @@ private:
     QTableWidget* list_ = nullptr;   // List11
     QLineEdit* quantity_ = nullptr;  // Text13
     QPushButton* add_ = nullptr;     // Command11
+    QLabel* unit_ = nullptr;         // Label53
 };
