@@ -210,7 +210,8 @@ void CheckoutDialog::OpenCheckout(int n) {
     const std::optional<float> price = PriceOf(table);
     const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
     SetLabelText(amountDue_, FormatAmount(due));
-    showGoods();
+    // The change shown stays until the amount received is changed, as it always has.
+    showGoods(false);
 
     if (!price && services_.Prompts) {
         services_.Prompts->ShowMessage(
@@ -343,14 +344,14 @@ std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
     return CheckoutEvent(facts, std::get<Payment>(settled), shownGoods_);
 }
 
-void CheckoutDialog::showGoods() {
+void CheckoutDialog::showGoods(bool reckonChange) {
     shownGoods_ = tableGoods();
     ShowGoodsLines(goodsList_, shownGoods_);
     const BillTotals totals = TotalsOf(amountDue_->text(), shownGoods_);
     SetLabelText(goodsTotal_, totals.Goods.Text());
     SetLabelText(grandTotal_, totals.Grand.Text());
     keepUnitsClear();
-    UpdateChange();
+    if (reckonChange) UpdateChange();
 }
 
 void CheckoutDialog::AddGoodsClicked() {

@@ -44,7 +44,7 @@ private:
     PaymentInput paymentInput() const;
     // The goods on the table as the dialog shows them, with their total and the grand
     // total (the table's charge and the goods): read again whenever they change.
-    void showGoods();
+    void showGoods(bool reckonChange = true);
     QList<GoodsLine> tableGoods() const;
     void AddGoodsClicked();
     void ReportUnwrittenRecord(const AppendResult& result);

@@ -24,6 +24,7 @@
 #include "GoodsTexts.h"
 #include "LoginStatus.h"
 #include "Payment.h"
+#include "PaymentEvents.h"
 #include "PaymentFrame.h"
 #include "Prompter.h"
 #include "Receipt.h"
@@ -231,8 +232,8 @@ void CounterSaleDialog::FinishSale() {
     finished_ = true;
     if (printReceipt_->isChecked()) {
         // The receipt is the line as the books hold it.
-        JournalLine line = LineOf(CounterSaleEvent(basket_, payment), seq, now,
-                                  services_.Login ? services_.Login->OperatorName() : QString());
+        const QString who = services_.Journal ? services_.Journal->Operator() : QString();
+        const JournalLine line = LineOf(CounterSaleEvent(who, basket_, payment), seq, now, who);
         auto* slip =
             new SlipDialog(ReceiptOf(line), kReceiptTitle, *services_.Prompts, parentWidget());
         slip->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "Clock.h"
+#include "DialogKeys.h"
 #include "FixedWindow.h"
 #include "Goods.h"
 #include "GoodsChanges.h"
@@ -71,8 +72,10 @@ GoodsPicker::GoodsPicker(const Services& services, int table, QWidget* parent)
     QWidget::setTabOrder(chooser_->Last(), lines_);
     QWidget::setTabOrder(lines_, remove_);
     QWidget::setTabOrder(remove_, closeButton);
+    // No button takes Enter unless it has the focus: Enter in a field does only what the
+    // field does with it (adds), never a button's click besides.
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->setAutoDefault(true);
+        button->setAutoDefault(false);
         button->setDefault(false);
     }
     SetUpGoodsList(lines_);
@@ -170,5 +173,6 @@ void GoodsPicker::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
+    if (PressFocusedButton(this, event)) return;
     QDialog::keyPressEvent(event);
 }

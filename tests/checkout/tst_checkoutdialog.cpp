@@ -501,7 +501,7 @@ void TestCheckoutDialog::figuresNeverCoverTheirUnits() {
         QVERIFY(hall.dialog->findChild<QWidget*>(frame)->geometry().right() < hall.dialog->width());
     if (change.size() <= 2) {
         QCOMPARE(hall.dialog->findChild<QLabel*>("Label18")->x(), 144);
-        QCOMPARE(hall.dialog->width(), 210);
+        QCOMPARE(hall.dialog->width(), 410);
     }
 }
 

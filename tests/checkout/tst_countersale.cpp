@@ -24,6 +24,7 @@ namespace {
 struct Hall : GoodsHall {
     Hall() {
         ShowSingle(dialog, [this] { return new CounterSaleDialog(Shared); });
+        if (!QTest::qWaitForWindowActive(dialog)) qWarning("the counter sale is not active");
     }
     ~Hall() {
         delete dialog.data();

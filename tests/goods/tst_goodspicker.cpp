@@ -28,6 +28,7 @@ struct Hall : GoodsHall {
         if (!Board.Table(n).IsInUse()) Board.OpenTable(n);
         GoodsPicker* picker = GoodsPicker::ShowFor(Shared, n, nullptr);
         picker->activateWindow();
+        if (!QTest::qWaitForWindowActive(picker)) qWarning("the picker is not active");
         return picker;
     }
     template <typename T>
@@ -79,8 +80,13 @@ private slots:
         GoodsPicker* picker = hall.Picker(3);
         auto* search = Hall::In<QLineEdit>(picker, "Text11");
         QCOMPARE(QApplication::focusWidget(), search);
-        // Letter by letter: the list is the search of what is typed so far at each step.
-        QTest::keyClicks(search, typed);
+        // Letter by letter, as keys; Chinese as an input method commits it, whole.
+        bool ascii = true;
+        for (QChar c : typed) ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(search, typed);
+        else
+            search->insert(typed);
         QCOMPARE(Names(Hall::In<QTableWidget>(picker, "List11")), shown);
         // Enter adds the item chosen, the first found; with none found it adds nothing.
         QTest::keyClick(search, Qt::Key_Return);

@@ -117,8 +117,8 @@ private slots:
             for (QAction* action : menu->actions())
                 offered << action->text() +
                                (action->isEnabled() ? QString() : QStringLiteral("（不可用）"));
-            menu->actions().at(1)->trigger();
-            menu->close();
+            menu->setActiveAction(menu->actions().at(1));
+            QTest::keyClick(menu, Qt::Key_Return);
         });
         emit hall.Picture(2)->customContextMenuRequested(QPoint(10, 10));
         QCOMPARE(offered,
