@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Goods.h"
+#include "GoodsLinesList.h"
 #include "GoodsTexts.h"
 #include "WindowTable.h"
 
@@ -65,6 +66,7 @@ GoodsChooser::GoodsChooser(QWidget* window, double x, double y, Goods& goods, QL
     search_->setPlaceholderText(QStringLiteral("名称或拼音首字母"));
     code_->setPlaceholderText(QStringLiteral("扫码枪扫入或手工输入后按回车"));
     list_->setAccessibleName(QStringLiteral("商品目录"));
+    SetCompactRows(list_);
     list_->setColumnCount(int(kColumns.size()));
     list_->setHorizontalHeaderLabels(kColumns);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -16,7 +16,15 @@ QTableWidgetItem* Cell(const QString& text, bool right) {
 
 }  // namespace
 
+void SetCompactRows(QTableWidget* list) {
+    // A row a line of text high, so that a few lines fit in the frames laid out for them.
+    const int height = list->fontMetrics().height() + 6;
+    list->verticalHeader()->setMinimumSectionSize(height);
+    list->verticalHeader()->setDefaultSectionSize(height);
+}
+
 void SetUpGoodsList(QTableWidget* list) {
+    SetCompactRows(list);
     list->setColumnCount(int(kColumns.size()));
     list->setHorizontalHeaderLabels(kColumns);
     QHeaderView* header = list->horizontalHeader();

@@ -9,6 +9,8 @@
 
 class QTableWidget;
 
+// Rows one line of text high.
+void SetCompactRows(QTableWidget* list);
 // Columns and their sizes, once, for a list built by the window's table.
 void SetUpGoodsList(QTableWidget* list);
 // Rows for the lines, in order; the row chosen stays chosen where it can.

@@ -32,9 +32,16 @@
 
 namespace {
 
-// Keys and clicks on the X server, as the operator's keyboard and mouse give them; run
-// without waiting, so that a prompt a key opens runs its own loop meanwhile.
+// Keys and clicks on the X server, as the operator's keyboard and mouse give them, one
+// after another; the event loop runs meanwhile, so a prompt a key opens runs its own loop.
 void Xdo(const QStringList& args) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    QVERIFY(xdotool.waitForStarted());
+    while (xdotool.state() != QProcess::NotRunning) QTest::qWait(20);
+}
+// The same without waiting, for the answer to a prompt from inside its loop.
+void XdoDetached(const QStringList& args) {
     QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"), args));
 }
 void Keys(const QString& keys) {
@@ -61,7 +68,7 @@ struct Answers {
                 return;
             last_ = modal;
             titles << modal->windowTitle();
-            Keys(queued.takeFirst());
+            XdoDetached({QStringLiteral("key"), queued.takeFirst()});
         });
         timer.start(100);
     }
@@ -269,6 +276,10 @@ private slots:
         // The day file has the table's record with its charge alone; the sale has none.
         QVERIFY(hall.DayFileText().contains(QStringLiteral("应付金额：10\r\n")));
         QCOMPARE(hall.DayFileText().count(QStringLiteral("应付金额：")), 1);
+        // The shift's slip as the cashier sees it (本班, Alt+V).
+        Keys(QStringLiteral("alt+v"));
+        QTRY_VERIFY(hall.window->Closing()->OpenWindow());
+        Shot(QStringLiteral("goods-shift.png"), {hall.window->Closing()->OpenWindow()});
         // The shift: the cash the drawer should hold is the checkout's and the sale's.
         ShiftState shift;
         QVERIFY(shift.Read(hall.books.Path()));
@@ -277,11 +288,6 @@ private slots:
         QCOMPARE(expected[0].Method, QStringLiteral("现金"));
         QCOMPARE(expected[0].ExpectedFen, qint64(3550));
         QCOMPARE(shift.Shift().TakingsFen(), qint64(3550));
-
-        // The shift's slip as the cashier sees it (本班, Alt+V).
-        Keys(QStringLiteral("alt+v"));
-        QTRY_VERIFY(hall.window->Closing()->OpenWindow());
-        Shot(QStringLiteral("goods-shift.png"), {hall.window->Closing()->OpenWindow()});
     }
 };
 
