@@ -132,10 +132,7 @@ CounterSaleDialog::CounterSaleDialog(const Services& services, QWidget* parent)
         connect(services_.Login, &LoginStatus::Changed, this,
                 [this](LoginState, LoginState current) {
                     // A logout discards the basket unasked, as it does a checkout typed.
-                    if (current == LoginState::NotLoggedIn) {
-                        finished_ = true;
-                        close();
-                    }
+                    if (current == LoginState::NotLoggedIn) Discard();
                 });
     }
     showBasket();
@@ -239,6 +236,11 @@ void CounterSaleDialog::FinishSale() {
         slip->setAttribute(Qt::WA_DeleteOnClose);
         slip->show();
     }
+    close();
+}
+
+void CounterSaleDialog::Discard() {
+    finished_ = true;
     close();
 }
 

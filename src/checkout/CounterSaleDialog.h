@@ -32,6 +32,8 @@ public:
     // Command14 and Enter in the amount received: records the sale and closes.
     void FinishSale();
     const QList<GoodsLine>& Basket() const { return basket_; }
+    // Closes without asking, selling nothing (a logout, the program's end).
+    void Discard();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,6 +47,10 @@ Slip ReceiptOf(const JournalLine& line) {
     slip.AddRule();
     slip.AddPair(QStringLiteral("总计"), Yuan(bill.Grand));
     slip.AddPair(QStringLiteral("付款"), PaymentSummary(line));
+    // What the customer handed over in cash, beside what it paid.
+    if (const auto given = Money::FromText(line.Detail(MoneyDetails::kCashGiven));
+        given && !given->IsZero())
+        slip.AddPair(QStringLiteral("收现金"), Yuan(*given));
     return slip;
 }
 

@@ -681,7 +681,9 @@ void MainWindow::recordProgramEnd() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program: every other window goes with it, and the
     // operator's close ends every table, as it always has. Records not yet in their day
-    // file stay kept.
+    // file stay kept. A counter sale not paid sells nothing, unasked: nothing may hold the
+    // program open without its board.
+    if (auto* sale = qobject_cast<CounterSaleDialog*>(counterSaleWindow_.data())) sale->Discard();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible()) window->close();
     recordProgramEnd();

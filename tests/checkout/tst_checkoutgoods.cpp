@@ -174,7 +174,8 @@ private slots:
         for (const QString& part :
              {QStringLiteral("结账小票"), QStringLiteral("4号桌"), QStringLiteral("49.2"),
               QStringLiteral("可乐"), QStringLiteral("乐事薯片"), QStringLiteral("13 元"),
-              QStringLiteral("62.2 元"), QStringLiteral("7.8")})
+              QStringLiteral("62.2 元"), QStringLiteral("收现金：70 元"),
+                                    QStringLiteral("找零 7.8")})
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in:\n") + text));
         QVERIFY(text.contains(QString::number(hall.Lines(JournalKinds::kCheckout)[0].Seq)));
     }

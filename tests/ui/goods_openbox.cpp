@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,6 +31,7 @@
 #include "PaymentEvents.h"
 #include "QtPrompter.h"
 #include "ShiftClose.h"
+#include "StateFile.h"
 
 namespace {
 
@@ -256,8 +259,20 @@ private slots:
         QCOMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label35"))->text(),
                  QStringLiteral("32"));
         Shot(QStringLiteral("checkout-goods.png"), {checkout});
+        // 完成后打印小票 ticked by its key, then back to the amount received and Enter.
+        Keys(QStringLiteral("alt+p"));
+        QTRY_VERIFY(checkout->findChild<QCheckBox*>(QStringLiteral("Check2"))->isChecked());
+        ClickOn(checkout->findChild<QLineEdit*>(QStringLiteral("Text1")));
+        QTRY_COMPARE(Focused(), QStringLiteral("Form2.Text1"));
         Keys(QStringLiteral("Return"));
         QTRY_VERIFY(!hall.Board.Table(3).IsInUse());
+        // The itemised receipt, from the checkout's journal line.
+        QWidget* receipt = nullptr;
+        QTRY_VERIFY((receipt = qobject_cast<QWidget*>(QApplication::activeWindow())) &&
+                    receipt->objectName() == QLatin1String("Form9"));
+        Shot(QStringLiteral("goods-receipt.png"), {receipt});
+        Keys(QStringLiteral("Escape"));
+        QTRY_VERIFY(!receipt->isVisible());
         QCOMPARE(answers.titles, (QStringList{QStringLiteral("开桌"), QStringLiteral("结账")}));
 
         // The stock: what came in less what went out, line by line.
@@ -288,6 +303,47 @@ private slots:
         QCOMPARE(expected[0].Method, QStringLiteral("现金"));
         QCOMPARE(expected[0].ExpectedFen, qint64(3550));
         QCOMPARE(shift.Shift().TakingsFen(), qint64(3550));
+    }
+
+    // The next start after an end with goods on a table: the question names them under
+    // their table (Enter resumes), and the table has them again.
+    void ResumeQuestionNamesTheGoods() {
+        GoodsHall before;
+        before.Board.OpenTable(3);
+        before.Board.OpenTable(6);
+        QString error;
+        QVERIFY(before.goods.PutOnTable(3, GoodsHall::kCola, 2, before.Clock.Now(), &error));
+        QVERIFY(before.goods.PutOnTable(3, GoodsHall::kSmokes, 1, before.Clock.Now(), &error));
+        before.Clock.Advance(47 * TableBoard::kMinuteMs);
+
+        TestHall after;
+        after.Dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia6=8\r\n");
+        QFile::remove(after.Dir.Folder().StateFilePath());
+        QVERIFY(QFile::copy(before.Dir.Folder().StateFilePath(), after.Dir.Folder().StateFilePath()));
+        after.Clock = before.Clock;
+        after.Board.SetStateFile(&after.State);
+        QtPrompter prompter;
+        const Services services(after.Dir.Folder(), after.Clock, after.Settings, after.Board,
+                                after.Login, prompter, after.Log, &after.State);
+        MainWindow window(services);
+        prompter.SetParent(&window);
+        QString asked;
+        QTimer step;
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !asked.isEmpty() || !box->windowHandle() || !box->windowHandle()->isExposed() ||
+                QApplication::activeWindow() != box)
+                return;
+            asked = box->text();
+            Shot(QStringLiteral("resume-goods.png"), {box});
+            XdoDetached({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        step.start(100);
+        window.MainWindowLoaded();
+        QVERIFY2(asked.contains(QStringLiteral("　　商品：可乐×2、红塔山×1　商品合计：19.5元")),
+                 qPrintable(asked));
+        QVERIFY(after.Board.Table(3).IsInUse());
+        QCOMPARE(after.State.TableGoods(3).size(), 2);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "CounterSaleDialog.h"
 #include "Fonts.h"
 #include "GoodsHall.h"
 #include "GoodsPicker.h"
@@ -139,6 +140,21 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!button->isVisible());
         QVERIFY(!hall.window->CounterSaleWindow());
+    }
+
+    // The operator closes the board with goods chosen at the counter: nothing is asked and
+    // nothing sold, and no window of the program is left without its board.
+    void closingTheBoardDiscardsAnUnpaidSale() {
+        Hall hall;
+        hall.window->CounterSaleClicked();
+        auto* sale = qobject_cast<CounterSaleDialog*>(hall.window->CounterSaleWindow());
+        QVERIFY(sale);
+        QVERIFY(sale->Add(GoodsHall::kCola, 1));
+        hall.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(hall.Prompts.asked.isEmpty());
+        QVERIFY(!hall.window->CounterSaleWindow());
+        QVERIFY(hall.Lines(JournalKinds::kCounterSale).isEmpty());
     }
 };
 
