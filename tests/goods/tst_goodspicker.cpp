@@ -195,6 +195,9 @@ private slots:
         remove->click();  // the reason asked is cancelled
         QCOMPARE(hall.OnTable(3).size(), 2);
         QVERIFY(hall.Lines(JournalKinds::kGoodsRemoved).isEmpty());
+        // Nothing was tried: the window says why, no failure to report.
+        QVERIFY(hall.Prompts.Messages().isEmpty());
+        QVERIFY(Hall::In<QLabel>(picker, "Label47")->text().contains(QStringLiteral("没有填写原因")));
 
         hall.Prompts.texts << QStringLiteral("  点错 ");
         remove->click();
