@@ -31,6 +31,7 @@
 #include "BackgroundCheck.h"
 #include "Books.h"
 #include "CashDialog.h"
+#include "Goods.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
 #include "CheckoutDialog.h"
@@ -306,6 +307,7 @@ void MainWindow::MainWindowLoaded() {
         StartRecovery recovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
                                *services_.Time, [this] { return keepTables_; });
         recovery.SetBooks(services_.Journal);
+        recovery.SetGoods(services_.Goods);
         recovery.Run();
     }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
@@ -669,8 +671,9 @@ void MainWindow::recordProgramEnd() {
         if (!t.IsInUse()) continue;
         ++inUse;
         const qint64 minutes = qint64(t.Hours.toUInt()) * 60 + t.Minutes.toUInt();
+        const QList<GoodsLine> goods = services_.Goods ? services_.Goods->OnTable(n) : QList<GoodsLine>();
         books->Record(JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs), minutes,
-                                                t.UnitPrice, keepTables_),
+                                                t.UnitPrice, keepTables_, goods),
                       now);
     }
     books->Record(JournalEvents::ProgramEnd(inUse, keepTables_ ? JournalEvents::kEndedBySignal
