@@ -10,6 +10,8 @@ namespace {
 const QStringList kParts = {QStringLiteral("1"), QStringLiteral("2")};
 const QString kOpenedDetail = QStringLiteral("开桌");
 const QString kMinutesDetail = QStringLiteral("分钟");
+const QString kTimes = QStringLiteral("×");
+const QString kBetween = QStringLiteral("、");
 
 QDateTime DateTimeOf(const QString& text) {
     QDate date;
@@ -32,6 +34,79 @@ void BooksTally::noteOperator(const QString& name) {
     }
 }
 
+QList<GoodsSold> BooksTally::GoodsOf(const JournalLine& line) {
+    QList<GoodsSold> out;
+    for (int i = 1;; ++i) {
+        const QString n = GoodsDetails::kGoods + QString::number(i);
+        const QString name = line.Detail(n);
+        if (name.isEmpty()) break;
+        GoodsSold g;
+        g.Name = name;
+        g.Item = line.Detail(n + GoodsDetails::kNumber).toLongLong();
+        g.Category = line.Detail(n + GoodsDetails::kCategory);
+        g.PriceFen = line.Detail(n + GoodsDetails::kPriceFen).toLongLong();
+        g.Quantity = line.Detail(n + GoodsDetails::kQuantity).toLongLong();
+        g.AmountFen = line.Detail(n + GoodsDetails::kAmountFen).toLongLong();
+        out.append(g);
+    }
+    return out;
+}
+
+QString BooksTally::GoodsText(const QList<GoodsSold>& goods) {
+    QStringList parts;
+    for (const GoodsSold& g : goods) parts.append(g.Name + kTimes + QString::number(g.Quantity));
+    return parts.join(kBetween);
+}
+
+void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
+    using namespace MoneyDetails;
+    const bool counter = line.Kind == GoodsKinds::kCounterSale;
+    takingsFen_ += line.AmountFen;
+    op.TakingsFen += line.AmountFen;
+    const qint64 shortFen = Fen(line, kShort);
+    const qint64 roundOff = Fen(line, kRoundOff);
+    const qint64 discount = Fen(line, kDiscount);
+    shortFen_ += shortFen;
+    roundOffFen_ += roundOff;
+    discountFen_ += discount;
+    op.ShortFen += shortFen;
+    op.RoundOffFen += roundOff;
+    op.DiscountFen += discount;
+    for (const QString& n : kParts) {
+        const QString method = line.Detail(kMethod + n);
+        if (method.isEmpty()) continue;
+        Method& m = methods_[method];
+        const qint64 paid = Fen(line, kAmount + n);
+        m.PaidFen += paid;
+        if (counter) m.CounterFen += paid;
+        ++m.Checkouts;
+    }
+    // A checkout written before goods were sold has no 台费: its amount due is the charge.
+    const qint64 table = counter ? 0
+                         : line.Detail(GoodsDetails::kTableCharge + kFen).isEmpty()
+                             ? Fen(line, kDue)
+                             : Fen(line, GoodsDetails::kTableCharge);
+    const qint64 goods = Fen(line, GoodsDetails::kGoodsTotal);
+    tableFen_ += table;
+    goodsFen_ += goods;
+    op.TableFen += table;
+    op.GoodsFen += goods;
+    Day& d = days_[BusinessDay::OfLine(line, dayStart_)];
+    d.TakingsFen += line.AmountFen;
+    d.TableFen += table;
+    d.GoodsFen += goods;
+    hours_[line.When.time().hour()] += line.AmountFen;
+    if (counter) {
+        ++counterSales_;
+        counterTakingsFen_ += line.AmountFen;
+        counterGoodsFen_ += goods;
+        ++op.CounterSales;
+        ++d.CounterSales;
+    } else {
+        ++d.Checkouts;
+    }
+}
+
 void BooksTally::Visit(const JournalLine& line) {
     using namespace MoneyDetails;
     if (lines_ == 0) firstSeq_ = line.Seq;
@@ -42,38 +117,20 @@ void BooksTally::Visit(const JournalLine& line) {
     grandVoidsFen_ = line.VoidsFen;
 
     const QString& kind = line.Kind;
-    if (kind == JournalKinds::kCheckout) {
+    if (kind == GoodsKinds::kCounterSale) {
+        noteOperator(line.Operator);
+        visitPayment(line, operators_[line.Operator]);
+    } else if (kind == JournalKinds::kCheckout) {
         noteOperator(line.Operator);
         Operator& op = operators_[line.Operator];
-        takingsFen_ += line.AmountFen;
         ++checkouts_;
-        op.TakingsFen += line.AmountFen;
         ++op.Checkouts;
-        const qint64 shortFen = Fen(line, kShort);
-        const qint64 roundOff = Fen(line, kRoundOff);
-        const qint64 discount = Fen(line, kDiscount);
-        shortFen_ += shortFen;
-        roundOffFen_ += roundOff;
-        discountFen_ += discount;
-        op.ShortFen += shortFen;
-        op.RoundOffFen += roundOff;
-        op.DiscountFen += discount;
-        for (const QString& n : kParts) {
-            const QString method = line.Detail(kMethod + n);
-            if (method.isEmpty()) continue;
-            Method& m = methods_[method];
-            m.PaidFen += Fen(line, kAmount + n);
-            ++m.Checkouts;
-        }
+        visitPayment(line, op);
         const qint64 minutes = line.Detail(kMinutesDetail).toLongLong();
         Table& t = tables_[line.Table];
         t.TakingsFen += line.AmountFen;
         ++t.Checkouts;
         t.Minutes += minutes;
-        Day& d = days_[BusinessDay::OfLine(line, dayStart_)];
-        d.TakingsFen += line.AmountFen;
-        ++d.Checkouts;
-        hours_[line.When.time().hour()] += line.AmountFen;
         // The minutes charged, spread over the hours of the day they fell in (by the clock's
         // fields: no time zone is asked, a year of checkouts is read at every close).
         QDate openedDate;
@@ -111,11 +168,33 @@ void BooksTally::Visit(const JournalLine& line) {
         cashOutFen_ += line.AmountFen;
     } else if (kind == JournalKinds::kRepayment) {
         methods_[line.Detail(kMethod)].RepaidFen += line.AmountFen;
-    } else if (kind == JournalKinds::kEndedInUse) {
+    } else if (kind == JournalKinds::kEndedInUse || kind == JournalKinds::kDiscarded) {
+        const bool discarded = kind == JournalKinds::kDiscarded;
+        const QString goods = GoodsText(GoodsOf(line));
+        // A table discarded at the resume question is named here for the goods it had: its
+        // time is named already by the line of the program's end.
+        if (discarded && goods.isEmpty()) return;
         noteOperator(line.Operator);
-        ++operators_[line.Operator].EndedInUse;
+        if (!discarded) ++operators_[line.Operator].EndedInUse;
         endedInUse_.append({line.Table, DateTimeOf(line.Detail(kOpenedDetail)),
-                            line.Detail(kMinutesDetail).toLongLong(), line.Operator, line.Seq});
+                            line.Detail(kMinutesDetail).toLongLong(), line.Operator, line.Seq,
+                            goods, discarded});
+    } else if (kind == GoodsKinds::kRemoved) {
+        noteOperator(line.Operator);
+        ++operators_[line.Operator].Removed;
+        GoodsRemoved r;
+        r.Seq = line.Seq;
+        r.When = line.When;
+        r.Table = line.Table;
+        r.Operator = line.Operator;
+        r.Goods.Item = line.Detail(GoodsDetails::kGoods + GoodsDetails::kNumber).toLongLong();
+        r.Goods.Name = line.Detail(GoodsDetails::kGoods);
+        r.Goods.Category = line.Detail(GoodsDetails::kCategory);
+        r.Goods.PriceFen = line.Detail(GoodsDetails::kPriceFen).toLongLong();
+        r.Goods.Quantity = line.Detail(GoodsDetails::kQuantity).toLongLong();
+        r.Goods.AmountFen = Fen(line, kAmount);
+        r.Reason = line.Detail(kReason);
+        removed_.append(r);
     } else if (kind == JournalKinds::kProblem) {
         problems_.append({line.Seq, line.Detail(Books::ProblemDetail())});
     } else if (kind == JournalKinds::kLogin) {
