@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Books.h"
+#include "GoodsLine.h"
 
 namespace JournalEvents {
 
@@ -15,14 +16,17 @@ JournalEvent ProgramStart(const QString& version);
 JournalEvent ProgramEnd(int tablesInUse, const QString& how);
 // One per table in use when the program ended. kept: it stays in the state file, for the
 // resume question of the next start; otherwise it ended without a checkout.
+// goods: those on the table, named in the line (商品: "可乐×2、薯片×1", and per line the
+// details a checkout gives them, 商品合计).
 JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price,
-                        bool kept);
+                        bool kept, const QList<GoodsLine>& goods = {});
 JournalEvent Login(bool administrator, const QString& name);
 JournalEvent Logout(const QString& name);
 JournalEvent TableOpened(int table, const QDateTime& opened);
 // The resume question's answer, one line per table.
 JournalEvent Resumed(int table, const QDateTime& opened, qint64 minutes);
-JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes);
+JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes,
+                       const QList<GoodsLine>& goods = {});
 
 // How the program ended, as ProgramEnd records it.
 inline const QString kClosedByOperator = QStringLiteral("关闭窗口");

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "Books.h"
+#include "GoodsLine.h"
 #include "Money.h"
 #include "Payment.h"
 
@@ -55,6 +56,13 @@ struct CheckoutFacts {
 };
 
 JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment);
+// A checkout with the goods on its table: payment settled on the grand total (the input
+// through OnGrandTotal), facts.DueText the table's charge as shown. The details add, after
+// the payment's: 台费/台费分, per goods line i = 1..n 商品i, 商品i编号, 商品i类别, 商品i单位,
+// 商品i单价, 商品i单价分, 商品i数量, 商品i金额, 商品i金额分, then 商品行数, 商品合计/商品合计分 and
+// 总计/总计分. Without goods: the same line as CheckoutEvent(facts, payment).
+JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment,
+                           const QList<GoodsLine>& goods);
 
 // A void of the checkout line given: its amount is what that checkout counted. A voided
 // 挂账 names its account and amount again, so that the accounts need no look-back.

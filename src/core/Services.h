@@ -8,6 +8,7 @@ class BackgroundCheck;
 class Books;
 class Clock;
 class DayLog;
+class Goods;
 class LoginStatus;
 class Prompter;
 class SettingsFile;
@@ -34,4 +35,6 @@ struct Services {
     Books* Journal = nullptr;
     // Checks the whole journal on a thread of its own (after start-up, on request).
     BackgroundCheck* JournalCheck = nullptr;
+    // The goods: catalogue, goods on the tables, counter sales, stock; none in most tests.
+    ::Goods* Goods = nullptr;
 };

@@ -38,12 +38,32 @@ struct KeptAppend {
     bool operator==(const KeptAppend&) const = default;
 };
 
+// One goods line on a table in use (a drink, a snack), kept with the table until its
+// checkout takes both, or it is taken off. The names and the price are those it was put on
+// with: a later change of the catalogue changes nothing on the bill.
+struct TableGoodsEntry {
+    int Table = 0;       // 1..10, a table in use
+    qint64 Seq = 0;      // the number of the journal line that put it on (unique)
+    qint64 ItemId = 0;   // the catalogue's number of the item (>= 1)
+    QString Name;        // as the catalogue named it then
+    QString Category;
+    QString Unit;
+    qint64 PriceFen = 0;  // the price it is sold at, per unit (>= 0)
+    int Quantity = 0;     // 1..kMaxQuantity
+
+    static constexpr int kMaxQuantity = 9999;
+    bool operator==(const TableGoodsEntry&) const = default;
+};
+
 struct HallState {
     // When the first file of this state was written, ms since 1970; carried over every
     // replacement. 0: not known (a file of the older version).
     qint64 CreatedMs = 0;
     QList<OpenTableEntry> Tables;
     QList<KeptAppend> Kept;
+    // The goods on the tables in use, in the order they were put on; only of tables in
+    // Tables (a table taken out takes its goods with it).
+    QList<TableGoodsEntry> Goods;
     // Other modules' own small state, by name ([a-z0-9_]+): written with every replacement.
     QMap<QByteArray, QByteArray> Notes;
 

@@ -80,7 +80,11 @@ public:
     // Offset: the target's length now, when no earlier kept append of the same target
     // waits. Seq and Offset as given are ignored.
     struct Change {
-        int RemoveTable = 0;                 // 1..10, or 0
+        int RemoveTable = 0;                 // 1..10, or 0: the table and its goods
+        // 1..10, or 0: that table's goods become Goods (each entry's Table is set to it);
+        // refused (Keep false, nothing changed) when the table is not in use.
+        int GoodsTable = 0;
+        QList<TableGoodsEntry> Goods;
         QList<KeptAppend> Appends;           // Kind, Target, Bytes
         QMap<QByteArray, QByteArray> Notes;  // set with the same write
     };
@@ -89,6 +93,9 @@ public:
     // WriteKept still makes them. The Seq and Offset given to each are written back into
     // change.Appends.
     bool Keep(Change& change);
+
+    // The goods on a table in use, in the order they were put on.
+    QList<TableGoodsEntry> TableGoods(int number) const;
 
     // Makes every kept append, oldest first, each exactly once: one that its target holds
     // already at its offset is not made again, the remains of one a kill cut short are

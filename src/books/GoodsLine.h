@@ -1,0 +1,106 @@
+#pragma once
+// Goods on a bill: the lines, their exact sums, and the journal lines that put goods on a
+// table, take them off, sell them at the counter, book a delivery or a stock-take. Every
+// amount is Money (fen), so 3 × 4.5 + 2 × 3.3 is exactly 20.1.
+
+#include <QList>
+#include <QString>
+
+#include "Books.h"
+#include "GoodsCatalogue.h"
+#include "HallState.h"
+#include "Money.h"
+#include "Payment.h"
+
+// Names of the details the goods lines use, in one place for writers and readers.
+namespace GoodsDetails {
+inline const QString kItemId = QStringLiteral("商品编号");
+inline const QString kItem = QStringLiteral("商品");
+inline const QString kCategory = QStringLiteral("类别");
+inline const QString kUnit = QStringLiteral("单位");
+inline const QString kPrice = QStringLiteral("单价");      // decimal text; 单价分 its fen
+inline const QString kQuantity = QStringLiteral("数量");
+inline const QString kAmount = QStringLiteral("金额");     // the line's amount; 金额分
+inline const QString kFen = QStringLiteral("分");          // suffix of every fen twin
+inline const QString kAddedSeq = QStringLiteral("加商品序号");  // 撤销商品: the line taken off
+inline const QString kReason = QStringLiteral("原因");
+inline const QString kCost = QStringLiteral("进价");       // 入库 (may be empty); 进价分
+inline const QString kNote = QStringLiteral("备注");       // 入库, optional
+inline const QString kBooked = QStringLiteral("账面");     // 盘点
+inline const QString kCounted = QStringLiteral("实点");
+inline const QString kDifference = QStringLiteral("差异");
+// The 结账 line's goods (after the payment's details) and a 零售 line's goods:
+inline const QString kTableCharge = QStringLiteral("台费");  // 台费分
+// 商品i, 商品i编号, 商品i单价分, 商品i数量, 商品i金额分 for i = 1..n (also 商品i类别, 商品i单位)
+inline const QString kGoodsTotal = QStringLiteral("商品合计");  // 商品合计分
+inline const QString kGrandTotal = QStringLiteral("总计");      // 总计分
+inline const QString kLineCount = QStringLiteral("商品行数");
+}  // namespace GoodsDetails
+
+namespace JournalKinds {
+inline const QString kGoodsAdded = QStringLiteral("加商品");
+inline const QString kGoodsRemoved = QStringLiteral("撤销商品");
+inline const QString kCounterSale = QStringLiteral("零售");
+inline const QString kDelivery = QStringLiteral("入库");
+inline const QString kStockTake = QStringLiteral("盘点");
+}  // namespace JournalKinds
+
+// One line of goods on a bill: an item, a quantity, the price it is sold at.
+struct GoodsLine {
+    qint64 ItemId = 0;
+    QString Name;
+    QString Category;
+    QString Unit;
+    Money Price;       // per unit, as sold
+    int Quantity = 0;  // 1..9999
+    qint64 AddedSeq = 0;  // on a table: the 加商品 line's number (0 at the counter)
+
+    Money Amount() const;  // Price × Quantity, exact
+    bool operator==(const GoodsLine&) const = default;
+
+    static GoodsLine Of(const GoodsItem& item, int quantity);
+    static GoodsLine FromEntry(const TableGoodsEntry& entry);
+    TableGoodsEntry ToEntry(int table) const;
+};
+
+Money GoodsTotal(const QList<GoodsLine>& lines);
+
+// The checkout's figures: the table's charge as the checkout shows it (Label12's text, read
+// exactly as the payment reads it), the goods and the grand total all is paid against.
+struct BillTotals {
+    Money TableCharge;
+    Money Goods;
+    Money Grand;  // TableCharge + Goods
+};
+BillTotals TotalsOf(const QString& tableChargeText, const QList<GoodsLine>& goods);
+// The payment input reckoned on the grand total: DueText becomes the grand total's text
+// when there are goods (unchanged without goods, so a checkout without goods is as before).
+PaymentInput OnGrandTotal(PaymentInput input, const QList<GoodsLine>& goods);
+
+// "可乐×2、薯片×1" (for the resume question, the program-end lines and messages).
+QString GoodsListText(const QList<GoodsLine>& lines);
+
+// The journal lines. operatorName empty: the one logged in.
+JournalEvent GoodsAddedEvent(int table, const GoodsLine& line);
+JournalEvent GoodsRemovedEvent(int table, const GoodsLine& line, const QString& reason);
+// Paid at once, table 0; 金额 is what the methods cover, like a checkout's.
+JournalEvent CounterSaleEvent(const QList<GoodsLine>& lines, const Payment& payment);
+JournalEvent DeliveryEvent(const GoodsItem& item, qint64 quantity, std::optional<Money> cost,
+                           const QString& note);
+JournalEvent StockTakeEvent(const GoodsItem& item, qint64 booked, qint64 counted);
+
+// The goods of a 结账 or 零售 line read back (a 结账 without goods: its charge is 应付).
+struct BilledGoods {
+    Money TableCharge;
+    QList<GoodsLine> Lines;
+    Money Goods;
+    Money Grand;
+};
+BilledGoods GoodsOf(const JournalLine& line);
+// A line the goods' stock moves by, and how: itemId and the change (+ in, − out); false
+// for lines that move no stock (a checkout, a void: consumed goods stay consumed).
+struct StockMove {
+    qint64 ItemId = 0;
+    qint64 Change = 0;
+};
+QList<StockMove> StockMovesOf(const JournalLine& line);
