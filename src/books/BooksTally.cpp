@@ -10,8 +10,6 @@ namespace {
 const QStringList kParts = {QStringLiteral("1"), QStringLiteral("2")};
 const QString kOpenedDetail = QStringLiteral("开桌");
 const QString kMinutesDetail = QStringLiteral("分钟");
-const QString kTimes = QStringLiteral("×");
-const QString kBetween = QStringLiteral("、");
 
 QDateTime DateTimeOf(const QString& text) {
     QDate date;
@@ -34,33 +32,50 @@ void BooksTally::noteOperator(const QString& name) {
     }
 }
 
-QList<GoodsSold> BooksTally::GoodsOf(const JournalLine& line) {
-    QList<GoodsSold> out;
+namespace {
+
+// TEMPORARY: GoodsOf(line) and GoodsListText of GoodsLine.h once their bodies are in.
+qint64 Amount(const GoodsLine& g) { return g.Price.Fen() * g.Quantity; }
+
+BilledGoods ReadGoods(const JournalLine& line) {
+    BilledGoods out;
+    const bool counter = line.Kind == JournalKinds::kCounterSale;
+    const auto fen = [&](const QString& name) {
+        return Money::FromFen(line.Detail(name + GoodsDetails::kFen).toLongLong());
+    };
+    out.TableCharge = counter ? Money()
+                      : line.Detail(GoodsDetails::kTableCharge + GoodsDetails::kFen).isEmpty()
+                          ? fen(MoneyDetails::kDue)
+                          : fen(GoodsDetails::kTableCharge);
     for (int i = 1;; ++i) {
-        const QString n = GoodsDetails::kGoods + QString::number(i);
+        const QString n = GoodsDetails::kItem + QString::number(i);
         const QString name = line.Detail(n);
         if (name.isEmpty()) break;
-        GoodsSold g;
+        GoodsLine g;
         g.Name = name;
-        g.Item = line.Detail(n + GoodsDetails::kNumber).toLongLong();
+        g.ItemId = line.Detail(n + QStringLiteral("编号")).toLongLong();
         g.Category = line.Detail(n + GoodsDetails::kCategory);
-        g.PriceFen = line.Detail(n + GoodsDetails::kPriceFen).toLongLong();
-        g.Quantity = line.Detail(n + GoodsDetails::kQuantity).toLongLong();
-        g.AmountFen = line.Detail(n + GoodsDetails::kAmountFen).toLongLong();
-        out.append(g);
+        g.Unit = line.Detail(n + GoodsDetails::kUnit);
+        g.Price = fen(n + GoodsDetails::kPrice);
+        g.Quantity = line.Detail(n + GoodsDetails::kQuantity).toInt();
+        out.Lines.append(g);
     }
+    out.Goods = fen(GoodsDetails::kGoodsTotal);
+    out.Grand = out.TableCharge + out.Goods;
     return out;
 }
 
-QString BooksTally::GoodsText(const QList<GoodsSold>& goods) {
+QString ListText(const QList<GoodsLine>& lines) {
     QStringList parts;
-    for (const GoodsSold& g : goods) parts.append(g.Name + kTimes + QString::number(g.Quantity));
-    return parts.join(kBetween);
+    for (const GoodsLine& g : lines) parts.append(g.Name + QStringLiteral("×") + QString::number(g.Quantity));
+    return parts.join(QStringLiteral("、"));
 }
+
+}  // namespace
 
 void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
     using namespace MoneyDetails;
-    const bool counter = line.Kind == GoodsKinds::kCounterSale;
+    const bool counter = line.Kind == JournalKinds::kCounterSale;
     takingsFen_ += line.AmountFen;
     op.TakingsFen += line.AmountFen;
     const qint64 shortFen = Fen(line, kShort);
@@ -81,12 +96,9 @@ void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
         if (counter) m.CounterFen += paid;
         ++m.Checkouts;
     }
-    // A checkout written before goods were sold has no 台费: its amount due is the charge.
-    const qint64 table = counter ? 0
-                         : line.Detail(GoodsDetails::kTableCharge + kFen).isEmpty()
-                             ? Fen(line, kDue)
-                             : Fen(line, GoodsDetails::kTableCharge);
-    const qint64 goods = Fen(line, GoodsDetails::kGoodsTotal);
+    const BilledGoods billed = ReadGoods(line);
+    const qint64 table = billed.TableCharge.Fen();
+    const qint64 goods = billed.Goods.Fen();
     tableFen_ += table;
     goodsFen_ += goods;
     op.TableFen += table;
@@ -96,6 +108,16 @@ void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
     d.TableFen += table;
     d.GoodsFen += goods;
     hours_[line.When.time().hour()] += line.AmountFen;
+    for (const GoodsLine& g : billed.Lines) {
+        ItemSales& item = items_[g.ItemId];
+        item.Item = g.ItemId;
+        item.Name = g.Name;
+        if (!g.Category.isEmpty()) item.Category = g.Category;
+        item.Quantity += g.Quantity;
+        item.AmountFen += Amount(g);
+        if (counter) item.CounterQuantity += g.Quantity;
+    }
+    if (!billed.Lines.isEmpty()) sold_.insert(line.Seq, billed.Lines);
     if (counter) {
         ++counterSales_;
         counterTakingsFen_ += line.AmountFen;
@@ -117,7 +139,7 @@ void BooksTally::Visit(const JournalLine& line) {
     grandVoidsFen_ = line.VoidsFen;
 
     const QString& kind = line.Kind;
-    if (kind == GoodsKinds::kCounterSale) {
+    if (kind == JournalKinds::kCounterSale) {
         noteOperator(line.Operator);
         visitPayment(line, operators_[line.Operator]);
     } else if (kind == JournalKinds::kCheckout) {
@@ -148,6 +170,13 @@ void BooksTally::Visit(const JournalLine& line) {
             }
         }
     } else if (kind == JournalKinds::kVoid) {
+        const auto sold = sold_.constFind(line.Detail(Books::VoidedSeqDetail()).toLongLong());
+        if (sold != sold_.cend()) {
+            for (const GoodsLine& g : *sold) {
+                items_[g.ItemId].VoidedQuantity += g.Quantity;
+                items_[g.ItemId].VoidedFen += Amount(g);
+            }
+        }
         voidsFen_ += line.AmountFen;
         ++voids_;
         const QString cashier = line.Detail(kCheckoutOperator);
@@ -170,7 +199,7 @@ void BooksTally::Visit(const JournalLine& line) {
         methods_[line.Detail(kMethod)].RepaidFen += line.AmountFen;
     } else if (kind == JournalKinds::kEndedInUse || kind == JournalKinds::kDiscarded) {
         const bool discarded = kind == JournalKinds::kDiscarded;
-        const QString goods = GoodsText(GoodsOf(line));
+        const QString goods = ListText(ReadGoods(line).Lines);
         // A table discarded at the resume question is named here for the goods it had: its
         // time is named already by the line of the program's end.
         if (discarded && goods.isEmpty()) return;
@@ -179,7 +208,7 @@ void BooksTally::Visit(const JournalLine& line) {
         endedInUse_.append({line.Table, DateTimeOf(line.Detail(kOpenedDetail)),
                             line.Detail(kMinutesDetail).toLongLong(), line.Operator, line.Seq,
                             goods, discarded});
-    } else if (kind == GoodsKinds::kRemoved) {
+    } else if (kind == JournalKinds::kGoodsRemoved) {
         noteOperator(line.Operator);
         ++operators_[line.Operator].Removed;
         GoodsRemoved r;
@@ -187,13 +216,14 @@ void BooksTally::Visit(const JournalLine& line) {
         r.When = line.When;
         r.Table = line.Table;
         r.Operator = line.Operator;
-        r.Goods.Item = line.Detail(GoodsDetails::kGoods + GoodsDetails::kNumber).toLongLong();
-        r.Goods.Name = line.Detail(GoodsDetails::kGoods);
+        r.Goods.ItemId = line.Detail(GoodsDetails::kItemId).toLongLong();
+        r.Goods.Name = line.Detail(GoodsDetails::kItem);
         r.Goods.Category = line.Detail(GoodsDetails::kCategory);
-        r.Goods.PriceFen = line.Detail(GoodsDetails::kPriceFen).toLongLong();
-        r.Goods.Quantity = line.Detail(GoodsDetails::kQuantity).toLongLong();
-        r.Goods.AmountFen = Fen(line, kAmount);
-        r.Reason = line.Detail(kReason);
+        r.Goods.Unit = line.Detail(GoodsDetails::kUnit);
+        r.Goods.Price = Money::FromFen(Fen(line, GoodsDetails::kPrice));
+        r.Goods.Quantity = line.Detail(GoodsDetails::kQuantity).toInt();
+        r.Goods.AddedSeq = line.Detail(GoodsDetails::kAddedSeq).toLongLong();
+        r.Reason = line.Detail(GoodsDetails::kReason);
         removed_.append(r);
     } else if (kind == JournalKinds::kProblem) {
         problems_.append({line.Seq, line.Detail(Books::ProblemDetail())});

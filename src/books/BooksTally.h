@@ -16,31 +16,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 
+#include "GoodsLine.h"
 #include "JournalLine.h"
-
-// TEMPORARY until the goods API lands: names of the plan.
-namespace GoodsKinds {
-inline const QString kAdded = QStringLiteral("加商品");
-inline const QString kRemoved = QStringLiteral("撤销商品");
-inline const QString kCounterSale = QStringLiteral("零售");
-inline const QString kDelivery = QStringLiteral("入库");
-inline const QString kStockTake = QStringLiteral("盘点");
-}  // namespace GoodsKinds
-namespace GoodsDetails {
-inline const QString kGoods = QStringLiteral("商品");
-inline const QString kNumber = QStringLiteral("编号");
-inline const QString kCategory = QStringLiteral("类别");
-inline const QString kPriceFen = QStringLiteral("单价分");
-inline const QString kQuantity = QStringLiteral("数量");
-inline const QString kAmountFen = QStringLiteral("金额分");
-inline const QString kTableCharge = QStringLiteral("台费");
-inline const QString kGoodsTotal = QStringLiteral("商品合计");
-}  // namespace GoodsDetails
-
 
 namespace ClosingKinds {
 inline const QString kShiftClose = QStringLiteral("交班");
@@ -60,23 +42,14 @@ struct TableAtEnd {
     bool Discarded = false;  // discarded at the resume question, not ended by closing
 };
 
-// One goods line of a checkout, a counter sale or a table.
-struct GoodsSold {
-    qint64 Item = 0;  // the catalogue's 编号
-    QString Name;
-    QString Category;  // empty when the line does not name it
-    qint64 PriceFen = 0;
-    qint64 Quantity = 0;
-    qint64 AmountFen = 0;
-};
-
 // A goods line taken off a table before its checkout.
 struct GoodsRemoved {
     qint64 Seq = 0;
     QDateTime When;
     int Table = 0;
     QString Operator;
-    GoodsSold Goods;
+    GoodsLine Goods;
+    qint64 AmountFen = 0;  // as the line gives it
     QString Reason;
 };
 
@@ -149,6 +122,21 @@ public:
     qint64 CounterGoodsFen() const { return counterGoodsFen_; }
     QList<GoodsRemoved> Removed() const { return removed_; }
 
+    // Goods sold, item by item (by the catalogue's number): on tables and at the counter,
+    // at the prices they were sold at. A void of a sale among the lines visited takes its
+    // goods back out of the figures (not out of the stock: they were consumed).
+    struct ItemSales {
+        qint64 Item = 0;
+        QString Name;      // as the last line named it
+        QString Category;  // as a line named it, empty when none did
+        qint64 Quantity = 0;
+        qint64 AmountFen = 0;
+        qint64 CounterQuantity = 0;  // of Quantity, at the counter
+        qint64 VoidedQuantity = 0;
+        qint64 VoidedFen = 0;
+    };
+    const QMap<qint64, ItemSales>& GoodsByItem() const { return items_; }
+
     qint64 FloatFen() const { return floatFen_; }
     qint64 CashInFen() const { return cashInFen_; }
     qint64 CashOutFen() const { return cashOutFen_; }
@@ -175,10 +163,6 @@ public:
 
     static QString CashMethod();
     static qint64 Fen(const JournalLine& line, const QString& detail);
-    // The goods lines a checkout or a counter sale carries, in their order.
-    static QList<GoodsSold> GoodsOf(const JournalLine& line);
-    // "可乐×2、花生×1" of the goods a line names, or empty.
-    static QString GoodsText(const QList<GoodsSold>& goods);
 
 private:
     void noteOperator(const QString& name);
@@ -205,6 +189,9 @@ private:
     qint64 counterTakingsFen_ = 0;
     qint64 counterGoodsFen_ = 0;
     QList<GoodsRemoved> removed_;
+    QMap<qint64, ItemSales> items_;
+    // The goods of each sale visited, by its sequence number, for a void that follows.
+    QHash<qint64, QList<GoodsLine>> sold_;
     qint64 floatFen_ = 0;
     qint64 cashInFen_ = 0;
     qint64 cashOutFen_ = 0;

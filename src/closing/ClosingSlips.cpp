@@ -71,7 +71,7 @@ void AddRemoved(Slip* slip, const BooksTally& t) {
                          .arg(r.Table)
                          .arg(r.When.toString(QStringLiteral("hh:mm"))),
                      r.Goods.Name + QStringLiteral("×") + QString::number(r.Goods.Quantity),
-                     Yuan(r.Goods.AmountFen), r.Reason, r.Operator});
+                     Yuan(r.AmountFen), r.Reason, r.Operator});
     }
     slip->AddText(QStringLiteral("撤销商品（结账前）："));
     slip->AddTable({QStringLiteral("桌台"), QStringLiteral("商品"), QStringLiteral("金额"),
