@@ -218,22 +218,13 @@ ReportTable BuildReport(ReportKind kind, const BooksTally& t, const QList<ShiftT
             break;
         }
         case ReportKind::Stock: {
-            r.Header = {"商品", "编号", "类别", "单位", "库存", "预警", "进价", "金额", "提示"};
-            r.Kinds = Columns(r.Header.size(), 4);
-            r.Kinds[8] = CsvColumn::Text;
-            qint64 value = 0;
-            int withoutCost = 0;
-            for (const StockLine& s : goods.Stock) {
-                const qint64 fen = StockValueFen(s);
-                value += fen;
-                if (!s.CostFen) ++withoutCost;
-                r.Rows.append({s.Name, Count(s.Item), s.Category, s.Unit, Count(s.Stock),
-                               Count(s.Level), s.CostFen ? Yuan(*s.CostFen) : QString(),
-                               s.CostFen ? Yuan(fen) : QString(), StockNote(s)});
-            }
-            r.Totals = {{QStringLiteral("库存金额（按进价）"), Yuan(value)}};
-            if (withoutCost) {
-                r.Totals.append({QStringLiteral("未填进价的商品"), Count(withoutCost)});
+            r.Header = StockList::Header();
+            r.Kinds = Columns(r.Header.size(), StockList::TextColumns());
+            r.Kinds.last() = CsvColumn::Text;
+            for (const StockLine& s : goods.Stock) r.Rows.append(StockList::Cells(s));
+            r.Totals = {{QStringLiteral("库存金额（按进价）"), Yuan(StockList::ValueFen(goods.Stock))}};
+            if (const int n = StockList::WithoutCost(goods.Stock)) {
+                r.Totals.append({QStringLiteral("未填进价的商品"), Count(n)});
             }
             break;
         }
@@ -256,17 +247,4 @@ Slip ReportTable::AsSlip(const QDate& from, const QDate& to) const {
     slip.AddTable(Header, Rows);
     for (const auto& [label, value] : Totals) slip.AddPair(label, value);
     return slip;
-}
-
-qint64 StockValueFen(const StockLine& line) {
-    // Goods on hand only: a stock below zero (sold before the delivery was booked) is worth
-    // nothing, not less than nothing.
-    return line.CostFen && line.Stock > 0 ? line.Stock * *line.CostFen : 0;
-}
-
-bool StockIsLow(const StockLine& line) { return line.Stock <= line.Level; }
-
-QString StockNote(const StockLine& line) {
-    if (line.Stock < 0) return QStringLiteral("低于零");
-    return StockIsLow(line) ? QStringLiteral("库存不足") : QString();
 }

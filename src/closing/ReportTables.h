@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,7 @@
 #include "CsvTable.h"
 #include "ShiftClose.h"
 #include "Slip.h"
+#include "StockList.h"
 
 enum class ReportKind {
     ByDay,
@@ -27,17 +27,6 @@ enum class ReportKind {
     GoodsByItem,
     GoodsByCategory,
     Stock,
-};
-
-// One item of the stock list as it stands now.
-struct StockLine {
-    qint64 Item = 0;
-    QString Name;
-    QString Category;
-    QString Unit;
-    qint64 Stock = 0;
-    qint64 Level = 0;               // named as low at or below this
-    std::optional<qint64> CostFen;  // 进价, when the catalogue has one
 };
 
 // What the goods reports need besides the journal: the catalogue's categories (its own
@@ -61,12 +50,6 @@ struct ReportTable {
     CsvTable Csv() const;
     Slip AsSlip(const QDate& from, const QDate& to) const;
 };
-
-// The stock's value at 进价 (goods on hand only), whether it is at or below its level,
-// and the note the stock list gives it.
-qint64 StockValueFen(const StockLine& line);
-bool StockIsLow(const StockLine& line);
-QString StockNote(const StockLine& line);
 
 QString ReportName(ReportKind kind);
 QList<ReportKind> AllReports();
