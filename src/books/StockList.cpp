@@ -71,21 +71,20 @@ QStringList Cells(const StockLine& l) {
             l.Note()};
 }
 
-QStringList LowLines(const QList<StockLine>& lines) {
+QStringList LowLines(const Goods& goods) {
     QStringList out;
-    for (const StockLine& l : lines) {
-        if (!l.Low()) continue;
+    for (const GoodsItem& item : goods.LowStock()) {
         out.append(QStringLiteral("%1：库存 %2%3（预警 %4）")
-                       .arg(l.Name)
-                       .arg(l.Stock)
-                       .arg(l.Unit)
-                       .arg(l.Level));
+                       .arg(item.Name)
+                       .arg(goods.Stock(item.Id))
+                       .arg(item.Unit)
+                       .arg(item.LowLevel));
     }
     return out;
 }
 
-QString LowText(const QList<StockLine>& lines) {
-    const QStringList low = LowLines(lines);
+QString LowText(const Goods& goods) {
+    const QStringList low = LowLines(goods);
     if (low.isEmpty()) return {};
     return QStringLiteral("以下商品库存不足，请及时进货：\n") + low.join(QLatin1Char('\n'));
 }

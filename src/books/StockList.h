@@ -44,9 +44,10 @@ QStringList Cells(const StockLine& line);
 // The columns that are text (the rest are figures), for the CSV.
 int TextColumns();
 
-// "可乐：库存 2瓶（预警 5）" for each line at or below its level, in order; empty when none.
-QStringList LowLines(const QList<StockLine>& lines);
-// The message naming them, or empty.
-QString LowText(const QList<StockLine>& lines);
+// "可乐：库存 2瓶（预警 5）" for each item the service names as low, in catalogue order;
+// empty when none.
+QStringList LowLines(const Goods& goods);
+// The message at login naming them, or empty.
+QString LowText(const Goods& goods);
 
 }  // namespace StockList

@@ -203,7 +203,7 @@ Slip ShiftView(const ShiftState& state, const QDateTime& now) {
 }
 
 Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administrator,
-             const QDateTime& now) {
+             const QDateTime& now, const QStringList& lowStock) {
     Slip slip;
     slip.AddTitle(QStringLiteral("日结单"));
     slip.AddPair(QStringLiteral("营业日"), date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -232,6 +232,10 @@ Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administra
     AddOperatorGoods(&slip, day);
     AddEndedInUse(&slip, day);
     AddRemoved(&slip, day);
+    if (!lowStock.isEmpty()) {
+        slip.AddText(QStringLiteral("库存不足："));
+        for (const QString& line : lowStock) slip.AddText(line);
+    }
     AddJournalFooter(&slip, day);
     return slip;
 }
