@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "Books.h"
 #include "GoodsCatalogue.h"
@@ -67,16 +69,19 @@ public:
     // naming the item and its stock ("…库存 2瓶，售出 3瓶后为 -1瓶"); empty otherwise.
     // Selling is allowed all the same.
     QString ShortStockText(qint64 itemId, int quantity) const;
-    // The value of the stock at cost (items without a cost price count 0).
+    // The value of the stock at cost: counted items with a cost price and stock above 0.
     Money StockValue() const;
 
     // How the stock was found at Open (for the tests and the log).
     const GoodsStock::Loaded& StockLoad() const { return stockLoad_; }
 
 private:
-    bool keepAndAppend(const JournalEvent& event, const QDateTime& when, int goodsTable,
-                       const QList<TableGoodsEntry>& goods, const GoodsStock& stockAfter,
-                       QString* error, KeptJournalLine* made);
+    bool tableInUse(int table) const;
+    // Makes the event's line and keeps it with the stock after it and what alongside adds
+    // to the change (a table's goods), in one replacement; then appends it.
+    bool record(const JournalEvent& event, const QDateTime& when,
+                const std::function<void(const KeptJournalLine&, StateFile::Change*)>& alongside,
+                QString* error, KeptJournalLine* made);
 
     ProgramFolder folder_;
     Books& books_;

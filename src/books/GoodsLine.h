@@ -83,11 +83,15 @@ QString GoodsListText(const QList<GoodsLine>& lines);
 // The journal lines. operatorName empty: the one logged in.
 JournalEvent GoodsAddedEvent(int table, const GoodsLine& line);
 JournalEvent GoodsRemovedEvent(int table, const GoodsLine& line, const QString& reason);
-// Paid at once, table 0; 金额 is what the methods cover, like a checkout's.
-JournalEvent CounterSaleEvent(const QList<GoodsLine>& lines, const Payment& payment);
 JournalEvent DeliveryEvent(const GoodsItem& item, qint64 quantity, std::optional<Money> cost,
                            const QString& note);
 JournalEvent StockTakeEvent(const GoodsItem& item, qint64 booked, qint64 counted);
+
+// The goods of a bill in a line's details: per line i = 1..n 商品i, 商品i编号, 商品i类别,
+// 商品i单位, 商品i单价, 商品i单价分, 商品i数量, 商品i金额, 商品i金额分; then 商品行数 and
+// 商品合计/商品合计分. GoodsLinesOf reads them back (none when a line has none).
+void AppendGoodsDetails(JournalDetails* details, const QList<GoodsLine>& lines);
+QList<GoodsLine> GoodsLinesOf(const JournalLine& line);
 
 // The goods of a 结账 or 零售 line read back (a 结账 without goods: its charge is 应付).
 struct BilledGoods {

@@ -30,6 +30,7 @@ public:
     QByteArray Chain() const { return chain_; }
     // Notes the line last counted (by Visit, or by the one who made it).
     void CountedUpTo(qint64 seq, qint64 at, const QByteArray& chain);
+    void CountedUpTo(const KeptJournalLine& line);
 
     struct Loaded {
         bool Whole = false;     // the whole journal had to be read

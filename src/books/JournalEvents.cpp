@@ -12,6 +12,7 @@ const QString kMinutes = QStringLiteral("分钟");
 const QString kPrice = QStringLiteral("单价");
 const QString kKept = QStringLiteral("保留");
 const QString kRole = QStringLiteral("身份");
+const QString kGoods = QStringLiteral("商品");
 
 JournalEvent Event(const QString& kind, int table = 0) {
     JournalEvent e;
@@ -24,6 +25,14 @@ JournalEvent TableTime(const QString& kind, int table, const QDateTime& opened, 
     JournalEvent e = Event(kind, table);
     e.Details = {{kOpened, DateTimeText(opened)}, {kMinutes, QString::number(minutes)}};
     return e;
+}
+
+// The goods on the table, named in a few words and line by line; nothing without goods, so
+// such a line is as it always was.
+void AddGoods(JournalEvent* e, const QList<GoodsLine>& goods) {
+    if (goods.isEmpty()) return;
+    e->Details.append({kGoods, GoodsListText(goods)});
+    AppendGoodsDetails(&e->Details, goods);
 }
 
 }  // namespace
@@ -46,10 +55,11 @@ JournalEvent ProgramEnd(int tablesInUse, const QString& how) {
 }
 
 JournalEvent EndedInUse(int table, const QDateTime& opened, qint64 minutes, const QString& price,
-                        bool kept) {
+                        bool kept, const QList<GoodsLine>& goods) {
     JournalEvent e = TableTime(JournalKinds::kEndedInUse, table, opened, minutes);
     e.Details.append({kPrice, price});
     e.Details.append({kKept, kept ? QStringLiteral("是") : QStringLiteral("否")});
+    AddGoods(&e, goods);
     return e;
 }
 
@@ -76,8 +86,11 @@ JournalEvent Resumed(int table, const QDateTime& opened, qint64 minutes) {
     return TableTime(JournalKinds::kResumed, table, opened, minutes);
 }
 
-JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes) {
-    return TableTime(JournalKinds::kDiscarded, table, opened, minutes);
+JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes,
+                       const QList<GoodsLine>& goods) {
+    JournalEvent e = TableTime(JournalKinds::kDiscarded, table, opened, minutes);
+    AddGoods(&e, goods);
+    return e;
 }
 
 }  // namespace JournalEvents

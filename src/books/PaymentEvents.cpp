@@ -24,6 +24,32 @@ Money MoneyDetail(const JournalLine& line, const QString& name) {
     return Money::FromText(line.Detail(name)).value_or(Money());
 }
 
+// The payment's details, as a checkout and a counter sale give them.
+void AddPayment(JournalDetails* d, const CheckoutFacts* facts, const Payment& payment) {
+    using namespace MoneyDetails;
+    AddMoney(d, kDue, payment.Due);
+    if (facts && Money::Read(facts->DueText).Rounded) AddText(d, kDueShown, facts->DueText);
+    AddMoney(d, kRoundOff, payment.RoundOff);
+    AddMoney(d, kDiscount, payment.Discount);
+    if (!payment.DiscountReason.isEmpty()) AddText(d, kDiscountReason, payment.DiscountReason);
+    AddMoney(d, kToPay, payment.ToPay);
+    for (int i = 0; i < payment.Parts.size(); ++i) {
+        const PaymentPart& part = payment.Parts[i];
+        const QString n = QString::number(i + 1);
+        AddText(d, kMethod + n, MethodText(part.Method));
+        AddMoney(d, kAmount + n, part.Counted);
+        if (part.Platform) {
+            AddText(d, kPlatform + n, PlatformText(*part.Platform));
+            AddText(d, kVoucherCode + n, part.VoucherCode);
+        }
+        if (part.Method == PayMethod::OnAccount) AddText(d, kAccountName + n, part.AccountName);
+    }
+    AddMoney(d, kCashGiven, payment.CashGiven);
+    AddMoney(d, kChange, payment.Change);
+    AddMoney(d, kShort, payment.Short);
+    AddText(d, kReceived, payment.Parts.value(0).Typed);
+}
+
 }  // namespace
 
 JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment) {
@@ -39,27 +65,31 @@ JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment) {
             facts.Opened.isValid() ? facts.Opened.toString(kDateTimeFormat) : QString());
     AddText(&d, kMinutes, QString::number(facts.Minutes));
     AddText(&d, kUnitPrice, facts.UnitPrice);
-    AddMoney(&d, kDue, payment.Due);
-    if (Money::Read(facts.DueText).Rounded) AddText(&d, kDueShown, facts.DueText);
-    AddMoney(&d, kRoundOff, payment.RoundOff);
-    AddMoney(&d, kDiscount, payment.Discount);
-    if (!payment.DiscountReason.isEmpty()) AddText(&d, kDiscountReason, payment.DiscountReason);
-    AddMoney(&d, kToPay, payment.ToPay);
-    for (int i = 0; i < payment.Parts.size(); ++i) {
-        const PaymentPart& part = payment.Parts[i];
-        const QString n = QString::number(i + 1);
-        AddText(&d, kMethod + n, MethodText(part.Method));
-        AddMoney(&d, kAmount + n, part.Counted);
-        if (part.Platform) {
-            AddText(&d, kPlatform + n, PlatformText(*part.Platform));
-            AddText(&d, kVoucherCode + n, part.VoucherCode);
-        }
-        if (part.Method == PayMethod::OnAccount) AddText(&d, kAccountName + n, part.AccountName);
-    }
-    AddMoney(&d, kCashGiven, payment.CashGiven);
-    AddMoney(&d, kChange, payment.Change);
-    AddMoney(&d, kShort, payment.Short);
-    AddText(&d, kReceived, payment.Parts.value(0).Typed);
+    AddPayment(&d, &facts, payment);
+    return event;
+}
+
+JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment,
+                           const QList<GoodsLine>& goods) {
+    JournalEvent event = CheckoutEvent(facts, payment);
+    if (goods.isEmpty()) return event;
+    const BillTotals totals = TotalsOf(facts.DueText, goods);
+    AddMoney(&event.Details, GoodsDetails::kTableCharge, totals.TableCharge);
+    AppendGoodsDetails(&event.Details, goods);
+    AddMoney(&event.Details, GoodsDetails::kGrandTotal, totals.Grand);
+    return event;
+}
+
+JournalEvent CounterSaleEvent(const QString& operatorName, const QList<GoodsLine>& lines,
+                              const Payment& payment) {
+    JournalEvent event;
+    event.Kind = JournalKinds::kCounterSale;
+    event.Operator = operatorName;
+    event.Amount = payment.Paid.Text();
+    event.AmountFen = payment.Paid.Fen();
+    AddPayment(&event.Details, nullptr, payment);
+    AppendGoodsDetails(&event.Details, lines);
+    AddMoney(&event.Details, GoodsDetails::kGrandTotal, GoodsTotal(lines));
     return event;
 }
 

@@ -64,7 +64,13 @@ JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment);
 JournalEvent CheckoutEvent(const CheckoutFacts& facts, const Payment& payment,
                            const QList<GoodsLine>& goods);
 
-// A void of the checkout line given: its amount is what that checkout counted. A voided
+// A counter sale (零售), paid at once: table 0; payment settled on GoodsTotal(lines); 金额
+// is what the methods cover, like a checkout's. Details: the payment's (应付 … 接收, as a
+// checkout's without 开桌, 分钟, 单价), then the goods (AppendGoodsDetails) and 总计/总计分.
+JournalEvent CounterSaleEvent(const QString& operatorName, const QList<GoodsLine>& lines,
+                              const Payment& payment);
+
+// A void of the checkout (or counter sale) line given: its amount is what it counted. A voided
 // 挂账 names its account and amount again, so that the accounts need no look-back.
 JournalEvent VoidEvent(const QString& administrator, const JournalLine& checkout,
                        const QString& reason, bool refunded, PayMethod refundMethod);

@@ -12,7 +12,7 @@
 #include "AtomicFile.h"
 #include "Gbk.h"
 #include "IniText.h"
-#include "LockFile.h"
+#include "SaveLock.h"
 #include "PasswordCodec.h"
 #include "RegularFile.h"
 
@@ -45,42 +45,6 @@ QString ReadFailure(const QString& path, const FileReadError& error) {
     return QStringLiteral("无法读取设置文件：%1（%2）")
         .arg(Native(path), FileReadErrorReason(error, SettingsFile::kMaxFileBytes));
 }
-
-// Holds an exclusive lock for one read-modify-write, so two copies of the program on one
-// hall folder never interleave their rewrites (each would lose the other's change, or both
-// would write the one temporary copy at once). Readers take no lock: they always see one
-// whole file, old or new. The lock is a file of its own beside the set folder (not the
-// folder itself, which another account may be able to open and hold).
-class SaveLock {
-public:
-    SaveLock(const QString& lockPath, const QString& shown) : lock_(lockPath) {
-        // A copy of the program that hangs while it holds the lock must not hang this one:
-        // after three seconds the write gives up and reports failure.
-        for (int attempt = 0; attempt < 300; ++attempt) {
-            switch (lock_.TryLock()) {
-                case LockFile::Outcome::Locked:
-                    return;
-                // No folder, a read-only one, or a file system without locks: the write goes
-                // ahead unlocked (and fails by itself where it cannot be written).
-                case LockFile::Outcome::Unavailable:
-                    return;
-                case LockFile::Outcome::Refused:
-                    problem_ = lock_.Problem();
-                    return;
-                case LockFile::Outcome::Busy:
-                    ::usleep(10000);
-                    break;
-            }
-        }
-        problem_ = QStringLiteral("设置文件正被另一个程序使用：%1，请稍后再试").arg(Native(shown));
-    }
-    // Empty when the write may go ahead; otherwise why not, in Chinese.
-    QString Problem() const { return problem_; }
-
-private:
-    LockFile lock_;
-    QString problem_;
-};
 
 // A text as the settings file holds it. The program's values are code page 936 text
 // whatever the file's encoding, as the Windows profile functions the hall's files were

@@ -6,11 +6,13 @@
 //
 //   QinvarState 2 <creation ms>
 //   table  <n> <hh:mm:ss> <wall ms> <boot id> <boot ms>
+//   goods  <table> <seq> <item> <quantity> <price fen> <base64 name> <base64 category> <base64 unit>
 //   record <seq> <target> <offset> <base64 of the bytes>     (one line kind per append kind)
 //   note   <name> <base64 of the value>
 //   end    <lines before> <sha256 of the bytes before>
 //
-// Version 1 (no creation time, records of UTF-8 text without an offset) is still read.
+// Version 1 (no creation time, records of UTF-8 text without an offset) is still read, and
+// so is a file without goods lines (written before goods could go on a table).
 
 #include "StateFile.h"
 
@@ -25,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,6 +52,9 @@ constexpr qint64 kSpanMs = qint64(1000) * 366 * kDayMs;
 // set): after a restart it gives no usable time.
 constexpr qint64 kEarliestWallMs = 946684800000;  // 2000-01-01
 constexpr qint64 kMaxLine = StateFile::kMaxEntryBytes / 3 * 4 + 4096;
+// A price per unit no goods line can reach (ten million yuan): beyond it the figures are
+// not the program's own.
+constexpr qint64 kMaxGoodsPriceFen = qint64(1000000000);
 // An append kept by an older version is looked for in this much of its target's end.
 constexpr qint64 kSearchTail = qint64(16) << 20;
 
@@ -196,6 +202,8 @@ public:
         const QList<QByteArray> f = line.split('\t');
         if (f[0] == "table") {
             table(f, number);
+        } else if (f[0] == "goods") {
+            goods(f, number);
         } else if (f[0] == "note") {
             note(f, number);
         } else if (const AppendKind* kind = KindOf(f[0])) {
@@ -267,6 +275,45 @@ private:
             }
         }
         state_.Tables.append(t);
+    }
+
+    // A goods line of a table read before it (tables come first in the file).
+    void goods(const QList<QByteArray>& f, int number) {
+        TableGoodsEntry g;
+        qint64 table = 0, quantity = 0;
+        bool ok = version_ == kVersion && f.size() == 9 && ToInt64(f[1], &table) &&
+                  ToInt64(f[2], &g.Seq) && g.Seq > 0 && ToInt64(f[3], &g.ItemId) &&
+                  g.ItemId > 0 && ToInt64(f[4], &quantity) && quantity >= 1 &&
+                  quantity <= TableGoodsEntry::kMaxQuantity && ToInt64(f[5], &g.PriceFen) &&
+                  g.PriceFen >= 0 && g.PriceFen <= kMaxGoodsPriceFen;
+        QString* texts[] = {&g.Name, &g.Category, &g.Unit};
+        for (int i = 0; ok && i < 3; ++i) {
+            const auto decoded = QByteArray::fromBase64Encoding(
+                f[6 + i], QByteArray::AbortOnBase64DecodingErrors);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            *texts[i] = decoded ? QString(utf8(decoded.decoded)) : QString();
+            ok = decoded && !utf8.hasError() && decoded.decoded.toBase64() == f[6 + i];
+        }
+        ok = ok && !g.Name.isEmpty();
+        if (!ok) {
+            problem(number, QStringLiteral("一条球桌上的商品记录无法读取"));
+            return;
+        }
+        g.Table = int(table);
+        g.Quantity = int(quantity);
+        bool inUse = false;
+        for (const OpenTableEntry& t : state_.Tables) inUse = inUse || t.Number == g.Table;
+        if (!inUse) {
+            problem(number, QStringLiteral("%1号桌不在使用中，它的商品记录无法取用").arg(table));
+            return;
+        }
+        for (const TableGoodsEntry& other : state_.Goods) {
+            if (other.Seq == g.Seq) {
+                problem(number, QStringLiteral("一条球桌上的商品记录出现了两次，只取第一次"));
+                return;
+            }
+        }
+        state_.Goods.append(std::move(g));
     }
 
     void append(const AppendKind& kind, const QList<QByteArray>& f, int number) {
@@ -487,6 +534,12 @@ QByteArray StateFile::Format(const HallState& state) {
                QByteArray::number(t.WallMs) + '\t' + t.BootId.toLatin1() + '\t' +
                QByteArray::number(t.BootMs) + '\n';
     }
+    for (const TableGoodsEntry& g : state.Goods) {
+        out += "goods\t" + QByteArray::number(g.Table) + '\t' + QByteArray::number(g.Seq) + '\t' +
+               QByteArray::number(g.ItemId) + '\t' + QByteArray::number(g.Quantity) + '\t' +
+               QByteArray::number(g.PriceFen) + '\t' + g.Name.toUtf8().toBase64() + '\t' +
+               g.Category.toUtf8().toBase64() + '\t' + g.Unit.toUtf8().toBase64() + '\n';
+    }
     for (const KeptAppend& a : state.Kept) {
         out += a.Kind + '\t' + QByteArray::number(a.Seq) + '\t' + a.Target.toUtf8() + '\t' +
                QByteArray::number(a.Offset) + '\t' + a.Bytes.toBase64() + '\n';
@@ -637,27 +690,55 @@ QString StateFile::keptFullError() const {
         .arg(kMaxKeptBytes >> 20);
 }
 
+void StateFile::dropGoodsOfGoneTables() {
+    state_.Goods.removeIf([this](const TableGoodsEntry& g) {
+        for (const OpenTableEntry& t : state_.Tables)
+            if (t.Number == g.Table) return false;
+        return true;
+    });
+}
+
 bool StateFile::AddTable(const OpenTableEntry& table) {
     for (OpenTableEntry& t : state_.Tables) {
         if (t.Number == table.Number) {
+            // Another opening of the table: the goods of the one before are not its own.
+            if (t.WallMs != table.WallMs || t.BootMs != table.BootMs)
+                state_.Goods.removeIf([&](const TableGoodsEntry& g) { return g.Table == t.Number; });
             t = table;
             return Save();
         }
     }
     state_.Tables.append(table);
+    dropGoodsOfGoneTables();
     return Save();
 }
 
 bool StateFile::RemoveTable(int number) {
     const qsizetype before = state_.Tables.size();
     state_.Tables.removeIf([number](const OpenTableEntry& t) { return t.Number == number; });
+    dropGoodsOfGoneTables();
     return state_.Tables.size() == before && current_ ? true : Save();
 }
 
 bool StateFile::SetTables(const QList<OpenTableEntry>& tables) {
     if (tables == state_.Tables && current_) return true;
+    // A table kept with the same opening keeps its goods; one opened anew or gone does not.
+    const QList<OpenTableEntry> before = state_.Tables;
     state_.Tables = tables;
+    state_.Goods.removeIf([&](const TableGoodsEntry& g) {
+        const auto same = [&](const OpenTableEntry& a) { return a.Number == g.Table; };
+        const auto now = std::find_if(tables.cbegin(), tables.cend(), same);
+        const auto then = std::find_if(before.cbegin(), before.cend(), same);
+        return now == tables.cend() || then == before.cend() || *now != *then;
+    });
     return Save();
+}
+
+QList<TableGoodsEntry> StateFile::TableGoods(int number) const {
+    QList<TableGoodsEntry> goods;
+    for (const TableGoodsEntry& g : state_.Goods)
+        if (g.Table == number) goods.append(g);
+    return goods;
 }
 
 qint64 StateFile::nextSeq() const {
@@ -676,9 +757,35 @@ qint64 StateFile::lengthOf(const KeptAppend& append, const QSet<QString>& waitin
 }
 
 bool StateFile::Keep(Change& change) {
+    if (change.GoodsTable > 0) {
+        const bool inUse = std::any_of(state_.Tables.cbegin(), state_.Tables.cend(),
+                                       [&](const OpenTableEntry& t) {
+                                           return t.Number == change.GoodsTable;
+                                       });
+        if (!inUse) {
+            lastError_ = QStringLiteral("%1号桌不在使用中").arg(change.GoodsTable);
+            return false;
+        }
+        // The table's goods keep their place among the others: replaced where they were.
+        QList<TableGoodsEntry> given = change.Goods;
+        for (TableGoodsEntry& g : given) g.Table = change.GoodsTable;
+        QList<TableGoodsEntry> goods;
+        bool placed = false;
+        for (const TableGoodsEntry& g : state_.Goods) {
+            if (g.Table != change.GoodsTable) {
+                goods.append(g);
+            } else if (!placed) {
+                placed = true;
+                goods += given;
+            }
+        }
+        if (!placed) goods += given;
+        state_.Goods = goods;
+    }
     if (change.RemoveTable > 0)
         state_.Tables.removeIf(
             [n = change.RemoveTable](const OpenTableEntry& t) { return t.Number == n; });
+    dropGoodsOfGoneTables();
     for (auto it = change.Notes.cbegin(); it != change.Notes.cend(); ++it)
         state_.Notes.insert(it.key(), it.value());
     qint64 keptBytes = 0;

@@ -126,6 +126,7 @@ public:
 
 private:
     bool replace();
+    void dropGoodsOfGoneTables();
     QString keptFullError() const;
     qint64 nextSeq() const;
     qint64 lengthOf(const KeptAppend& append, const QSet<QString>& waiting) const;
