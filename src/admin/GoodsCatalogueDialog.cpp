@@ -154,7 +154,8 @@ GoodsCatalogueDialog::GoodsCatalogueDialog(const Services& services, QWidget* pa
     }
     qobject_cast<QLabel*>(c.value("Label12"))->setText(kFile.arg(services_.Goods->CataloguePath()));
     Reload();
-    NewItem();
+    showItem(nullptr);
+    name_->setFocus();
 }
 
 void GoodsCatalogueDialog::Reload() {

@@ -32,47 +32,6 @@ void BooksTally::noteOperator(const QString& name) {
     }
 }
 
-namespace {
-
-// TEMPORARY: GoodsOf(line) and GoodsListText of GoodsLine.h once their bodies are in.
-qint64 Amount(const GoodsLine& g) { return g.Price.Fen() * g.Quantity; }
-
-BilledGoods ReadGoods(const JournalLine& line) {
-    BilledGoods out;
-    const bool counter = line.Kind == JournalKinds::kCounterSale;
-    const auto fen = [&](const QString& name) {
-        return Money::FromFen(line.Detail(name + GoodsDetails::kFen).toLongLong());
-    };
-    out.TableCharge = counter ? Money()
-                      : line.Detail(GoodsDetails::kTableCharge + GoodsDetails::kFen).isEmpty()
-                          ? fen(MoneyDetails::kDue)
-                          : fen(GoodsDetails::kTableCharge);
-    for (int i = 1;; ++i) {
-        const QString n = GoodsDetails::kItem + QString::number(i);
-        const QString name = line.Detail(n);
-        if (name.isEmpty()) break;
-        GoodsLine g;
-        g.Name = name;
-        g.ItemId = line.Detail(n + QStringLiteral("编号")).toLongLong();
-        g.Category = line.Detail(n + GoodsDetails::kCategory);
-        g.Unit = line.Detail(n + GoodsDetails::kUnit);
-        g.Price = fen(n + GoodsDetails::kPrice);
-        g.Quantity = line.Detail(n + GoodsDetails::kQuantity).toInt();
-        out.Lines.append(g);
-    }
-    out.Goods = fen(GoodsDetails::kGoodsTotal);
-    out.Grand = out.TableCharge + out.Goods;
-    return out;
-}
-
-QString ListText(const QList<GoodsLine>& lines) {
-    QStringList parts;
-    for (const GoodsLine& g : lines) parts.append(g.Name + QStringLiteral("×") + QString::number(g.Quantity));
-    return parts.join(QStringLiteral("、"));
-}
-
-}  // namespace
-
 void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
     using namespace MoneyDetails;
     const bool counter = line.Kind == JournalKinds::kCounterSale;
@@ -96,7 +55,7 @@ void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
         if (counter) m.CounterFen += paid;
         ++m.Checkouts;
     }
-    const BilledGoods billed = ReadGoods(line);
+    const BilledGoods billed = GoodsOf(line);
     const qint64 table = billed.TableCharge.Fen();
     const qint64 goods = billed.Goods.Fen();
     tableFen_ += table;
@@ -114,7 +73,7 @@ void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
         item.Name = g.Name;
         if (!g.Category.isEmpty()) item.Category = g.Category;
         item.Quantity += g.Quantity;
-        item.AmountFen += Amount(g);
+        item.AmountFen += g.Amount().Fen();
         if (counter) item.CounterQuantity += g.Quantity;
     }
     if (!billed.Lines.isEmpty()) sold_.insert(line.Seq, billed.Lines);
@@ -174,7 +133,7 @@ void BooksTally::Visit(const JournalLine& line) {
         if (sold != sold_.cend()) {
             for (const GoodsLine& g : *sold) {
                 items_[g.ItemId].VoidedQuantity += g.Quantity;
-                items_[g.ItemId].VoidedFen += Amount(g);
+                items_[g.ItemId].VoidedFen += g.Amount().Fen();
             }
         }
         voidsFen_ += line.AmountFen;
@@ -199,7 +158,7 @@ void BooksTally::Visit(const JournalLine& line) {
         methods_[line.Detail(kMethod)].RepaidFen += line.AmountFen;
     } else if (kind == JournalKinds::kEndedInUse || kind == JournalKinds::kDiscarded) {
         const bool discarded = kind == JournalKinds::kDiscarded;
-        const QString goods = ListText(ReadGoods(line).Lines);
+        const QString goods = GoodsListText(GoodsOf(line).Lines);
         // A table discarded at the resume question is named here for the goods it had: its
         // time is named already by the line of the program's end.
         if (discarded && goods.isEmpty()) return;
@@ -223,6 +182,7 @@ void BooksTally::Visit(const JournalLine& line) {
         r.Goods.Price = Money::FromFen(Fen(line, GoodsDetails::kPrice));
         r.Goods.Quantity = line.Detail(GoodsDetails::kQuantity).toInt();
         r.Goods.AddedSeq = line.Detail(GoodsDetails::kAddedSeq).toLongLong();
+        r.AmountFen = Fen(line, GoodsDetails::kAmount);
         r.Reason = line.Detail(GoodsDetails::kReason);
         removed_.append(r);
     } else if (kind == JournalKinds::kProblem) {

@@ -61,11 +61,11 @@ public:
         const QString& verb = w[0];
         if (verb == "table" || verb == "counter") {
             const bool table = verb == "table";
-            const int at = table ? 2 : 1;
+            const int received = table ? 3 : 1;
             PaymentInput in;
-            in.DueText = table ? w[at] : QStringLiteral("0");
-            in.ReceivedText = w[at + 1] == "-" ? QString() : w[at + 1];
-            if (w.size() > at + 2) in.Method = *MethodFromText(w[at + 2]);
+            in.DueText = table ? w[2] : QStringLiteral("0");
+            in.ReceivedText = w[received] == "-" ? QString() : w[received];
+            if (w.size() > received + 1) in.Method = *MethodFromText(w[received + 1]);
             in = OnGrandTotal(in, goods);
             const auto settled = Settle(in);
             Q_ASSERT(std::holds_alternative<Payment>(settled));
@@ -75,7 +75,7 @@ public:
                                     "60",      w[2]};
                 sales_.append(Add(when, CheckoutEvent(facts, payment, goods)));
             } else {
-                sales_.append(Add(when, CounterSaleEvent(goods, payment)));
+                sales_.append(Add(when, CounterSaleEvent(QString(), goods, payment)));
             }
         } else if (verb == "remove") {
             Add(when, GoodsRemovedEvent(w[1].toInt(), Goods({w[2]}).first(), w[3]));
