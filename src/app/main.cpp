@@ -20,6 +20,7 @@
 #include "Clock.h"
 #include "DataFolders.h"
 #include "DayLog.h"
+#include "Goods.h"
 #include "EndingPrompter.h"
 #include "Fonts.h"
 #include "HallLock.h"
@@ -119,10 +120,13 @@ int main(int argc, char** argv) {
     books.SetBusinessDayStart(booksSettings.DayStartMinutes());
     board.SetBooks(&books);
     BackgroundCheck journalCheck(books, [&clock] { return clock.Now(); });
+    // The goods: opened with the journal at start-up (the resume question names them).
+    Goods goods(folder, books, state);
 
     Services services(folder, clock, settings, board, login, prompts, log, &state);
     services.Journal = &books;
     services.JournalCheck = &journalCheck;
+    services.Goods = &goods;
 
     int status = 0;
     {

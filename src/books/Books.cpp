@@ -13,7 +13,7 @@
 namespace {
 
 bool MovesMoney(const JournalEvent& event) {
-    return event.AmountFen != 0 || event.Kind == JournalKinds::kCheckout ||
+    return event.AmountFen != 0 || JournalKinds::IsSale(event.Kind) ||
            event.Kind == JournalKinds::kVoid || event.Kind == JournalKinds::kCashIn ||
            event.Kind == JournalKinds::kCashOut || event.Kind == JournalKinds::kRepayment;
 }
@@ -185,7 +185,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.Amount = event.Amount;
     line.AmountFen = event.AmountFen;
     qint64 takings = takingsFen_, voids = voidsFen_;
-    if (event.Kind == JournalKinds::kCheckout) takings += event.AmountFen;
+    if (JournalKinds::IsSale(event.Kind)) takings += event.AmountFen;
     if (event.Kind == JournalKinds::kVoid) voids += event.AmountFen;
     line.TakingsFen = takings;
     line.VoidsFen = voids;
@@ -354,7 +354,7 @@ void Books::TakeWholeCheck(const JournalCheckResult& result,
 QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
     QList<CheckoutEntry> recent;
     CheckWhole([&](const JournalLine& l) {
-        if (l.Kind == JournalKinds::kCheckout) {
+        if (JournalKinds::IsSale(l.Kind)) {
             recent.append({l, false});
             if (recent.size() > limit) recent.removeFirst();
         } else if (l.Kind == JournalKinds::kVoid) {
@@ -369,7 +369,7 @@ QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
 bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
     bool found = false;
     CheckWhole([&](const JournalLine& l) {
-        if (l.Kind == JournalKinds::kCheckout && l.Seq == seq) {
+        if (JournalKinds::IsSale(l.Kind) && l.Seq == seq) {
             *entry = {l, false};
             found = true;
         } else if (found && l.Kind == JournalKinds::kVoid &&

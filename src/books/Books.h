@@ -127,14 +127,14 @@ public:
                                          QList<QPair<qint64, QString>>* untold,
                                          const std::atomic_bool* stop = nullptr);
 
-    // Checkouts, newest last, at most `limit` of them (streamed: bounded memory), each with
-    // whether it has been voided.
+    // Checkouts and counter sales (JournalKinds::IsSale), newest last, at most `limit` of
+    // them (streamed: bounded memory), each with whether it has been voided.
     struct CheckoutEntry {
         JournalLine Line;
         bool Voided = false;
     };
     QList<CheckoutEntry> RecentCheckouts(int limit) const;
-    // Finds the checkout numbered seq. False when no such checkout is in the journal.
+    // Finds the checkout or counter sale numbered seq. False when the journal has none.
     bool FindCheckout(qint64 seq, CheckoutEntry* entry) const;
 
     // Names of the details the journal's own lines use.

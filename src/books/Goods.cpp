@@ -120,13 +120,13 @@ bool Goods::PutOnTable(int table, qint64 itemId, int quantity, const QDateTime& 
     return ok;
 }
 
-bool Goods::TakeOffTable(int table, qint64 addedSeq, const QString& reason,
-                         const QDateTime& when, QString* error) {
-    if (!tableInUse(table))
-        return Refuse(error, QStringLiteral("%1号桌没有在使用中").arg(table));
+bool Goods::TakeOffTable(int table, qint64 addedSeq, const QString& reason, const QDateTime& when,
+                         QString* error) {
+    if (!tableInUse(table)) return Refuse(error, QStringLiteral("%1号桌没有在使用中").arg(table));
     QList<TableGoodsEntry> goods = state_.TableGoods(table);
-    const auto it = std::find_if(goods.begin(), goods.end(),
-                                 [addedSeq](const TableGoodsEntry& g) { return g.Seq == addedSeq; });
+    const auto it = std::find_if(goods.begin(), goods.end(), [addedSeq](const TableGoodsEntry& g) {
+        return g.Seq == addedSeq;
+    });
     if (it == goods.end())
         return Refuse(error, QStringLiteral("%1号桌上没有这一行商品").arg(table));
     const QString why = reason.trimmed();
@@ -167,8 +167,8 @@ bool Goods::CounterSale(const QList<GoodsLine>& lines, const Payment& payment,
     return ok;
 }
 
-bool Goods::Deliver(qint64 itemId, qint64 quantity, std::optional<Money> cost,
-                    const QString& note, const QDateTime& when, QString* error) {
+bool Goods::Deliver(qint64 itemId, qint64 quantity, std::optional<Money> cost, const QString& note,
+                    const QDateTime& when, QString* error) {
     const GoodsItem* item = catalogue_.Find(itemId);
     if (!item) return Refuse(error, QStringLiteral("没有编号为 %1 的商品").arg(itemId));
     if (quantity < 1 || quantity > kMaxDelivery)

@@ -44,8 +44,8 @@ public:
     std::optional<GoodsLine> LineFor(qint64 itemId, int quantity, QString* error) const;
 
     // Puts goods on a table in use (加商品). *added: the line as kept (its AddedSeq set).
-    bool PutOnTable(int table, qint64 itemId, int quantity, const QDateTime& when,
-                    QString* error, GoodsLine* added = nullptr);
+    bool PutOnTable(int table, qint64 itemId, int quantity, const QDateTime& when, QString* error,
+                    GoodsLine* added = nullptr);
     // Takes a line put on by mistake off a table before its checkout (撤销商品 with reason).
     bool TakeOffTable(int table, qint64 addedSeq, const QString& reason, const QDateTime& when,
                       QString* error);
@@ -54,8 +54,8 @@ public:
 
     // A counter sale (零售), paid at once: payment settled on GoodsTotal(lines) (see
     // OnGrandTotal / PaymentInput with DueText = GoodsTotal(lines).Text()). *seq: its line.
-    bool CounterSale(const QList<GoodsLine>& lines, const Payment& payment,
-                     const QDateTime& when, QString* error, qint64* seq = nullptr);
+    bool CounterSale(const QList<GoodsLine>& lines, const Payment& payment, const QDateTime& when,
+                     QString* error, qint64* seq = nullptr);
     // A delivery (入库): quantity 1..999999, cost price per unit optional.
     bool Deliver(qint64 itemId, qint64 quantity, std::optional<Money> cost, const QString& note,
                  const QDateTime& when, QString* error);

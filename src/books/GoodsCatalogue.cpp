@@ -125,7 +125,8 @@ bool GoodsCatalogue::Save(const QString& path, const QString& lockPath, QString*
         if (::mkdir(QFile::encodeName(folder).constData(), SharedFolder::FolderMode(parent)) != 0 &&
             errno != EEXIST) {
             if (error)
-                *error = QStringLiteral("无法创建设置文件夹：%1").arg(QDir::toNativeSeparators(folder));
+                *error =
+                    QStringLiteral("无法创建设置文件夹：%1").arg(QDir::toNativeSeparators(folder));
             return false;
         }
         SharedFolder::ShareFolder(folder, parent);
@@ -148,14 +149,14 @@ bool GoodsCatalogue::Save(const QString& path, const QString& lockPath, QString*
 }
 
 QByteArray GoodsCatalogue::Format() const {
-    QByteArray out = kMagic + '\t' + QByteArray::number(kVersion) + '\t' +
-                     QByteArray::number(nextId_) + '\n';
+    QByteArray out =
+        kMagic + '\t' + QByteArray::number(kVersion) + '\t' + QByteArray::number(nextId_) + '\n';
     for (const QString& c : ownCategories_) out += kCategoryLine + '\t' + Field(c) + '\n';
     for (const GoodsItem& i : items_) {
         out += kItemLine + '\t' + QByteArray::number(i.Id) + '\t' + Field(i.Name) + '\t' +
-               Field(i.Category) + '\t' + i.Price.Text().toLatin1() + '\t' + Field(i.Unit) +
-               '\t' + (i.Cost ? i.Cost->Text().toLatin1() : QByteArray()) + '\t' +
-               Field(i.Barcode) + '\t' + (i.CountsStock ? kYes : kNo).toUtf8() + '\t' +
+               Field(i.Category) + '\t' + i.Price.Text().toLatin1() + '\t' + Field(i.Unit) + '\t' +
+               (i.Cost ? i.Cost->Text().toLatin1() : QByteArray()) + '\t' + Field(i.Barcode) +
+               '\t' + (i.CountsStock ? kYes : kNo).toUtf8() + '\t' +
                QByteArray::number(i.LowLevel) + '\n';
     }
     return out;
@@ -167,8 +168,8 @@ bool GoodsCatalogue::Parse(const QByteArray& bytes, GoodsCatalogue* out, QString
         if (error) *error = QStringLiteral("第%1行：%2").arg(line).arg(what);
         return false;
     };
-    if (!bytes.isEmpty() && !bytes.endsWith('\n')) return refuse(int(bytes.count('\n')) + 1,
-                                                               QStringLiteral("文件不完整"));
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        return refuse(int(bytes.count('\n')) + 1, QStringLiteral("文件不完整"));
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty()) lines.removeLast();  // after the last LF
     if (lines.isEmpty()) return refuse(1, QStringLiteral("不是商品文件的开头"));
@@ -201,8 +202,7 @@ bool GoodsCatalogue::Parse(const QByteArray& bytes, GoodsCatalogue* out, QString
         bool ok = ReadWhole(f[1], 1, c.nextId_ - 1, &i.Id) && ReadField(f[2], &i.Name) &&
                   ReadField(f[3], &i.Category) && ReadAmount(f[4], &i.Price) &&
                   ReadField(f[5], &i.Unit) && ReadField(f[7], &i.Barcode) &&
-                  (yesNo == kYes || yesNo == kNo) &&
-                  ReadWhole(f[9], 0, 999999, &i.LowLevel);
+                  (yesNo == kYes || yesNo == kNo) && ReadWhole(f[9], 0, 999999, &i.LowLevel);
         if (ok && !f[6].isEmpty()) {
             Money cost;
             ok = ReadAmount(f[6], &cost);
@@ -260,8 +260,7 @@ QStringList GoodsCatalogue::Categories() const {
 bool GoodsCatalogue::AddCategory(const QString& name, QString* error) {
     const QString n = name.trimmed();
     QString why = TextProblem(n, QStringLiteral("类别名称"), kMaxCategoryChars, true);
-    if (why.isEmpty() && Categories().contains(n))
-        why = QStringLiteral("类别“%1”已经有了").arg(n);
+    if (why.isEmpty() && Categories().contains(n)) why = QStringLiteral("类别“%1”已经有了").arg(n);
     if (!why.isEmpty()) {
         if (error) *error = why;
         return false;
@@ -297,13 +296,11 @@ std::optional<Money> GoodsCatalogue::ReadPrice(const QString& text, const QStrin
     if (t.isEmpty()) return refuse(QStringLiteral("请填写%1").arg(what));
     if (t.startsWith(QLatin1Char('-'))) return refuse(QStringLiteral("%1不能是负数").arg(what));
     const auto m = form.match(t);
-    if (!m.hasMatch())
-        return refuse(QStringLiteral("%1必须是数字（元），例如 3.5").arg(what));
+    if (!m.hasMatch()) return refuse(QStringLiteral("%1必须是数字（元），例如 3.5").arg(what));
     const QString fraction = m.captured(3) + m.captured(4);
     if (fraction.size() > 2) return refuse(QStringLiteral("%1最多两位小数").arg(what));
     const Money::Reading r = Money::Read(t);
-    if (!r.InRange || r.Fen > kMaxPriceFen)
-        return refuse(QStringLiteral("%1过大").arg(what));
+    if (!r.InRange || r.Fen > kMaxPriceFen) return refuse(QStringLiteral("%1过大").arg(what));
     if (error) error->clear();
     return Money::FromFen(r.Fen);
 }
@@ -353,7 +350,8 @@ std::optional<GoodsItem> GoodsCatalogue::Check(const GoodsInput& input, qint64 i
         if (other.Id != id && other.Name == item.Name)
             return refuse(QStringLiteral("已经有名为“%1”的商品").arg(item.Name));
     if (item.Category.isEmpty()) return refuse(QStringLiteral("请选择商品的类别"));
-    if (QString why = TextProblem(item.Category, QStringLiteral("类别名称"), kMaxCategoryChars, true);
+    if (QString why =
+            TextProblem(item.Category, QStringLiteral("类别名称"), kMaxCategoryChars, true);
         !why.isEmpty())
         return refuse(why);
     if (QString why = TextProblem(item.Unit, QStringLiteral("单位"), kMaxUnitChars, false);
@@ -373,8 +371,7 @@ std::optional<GoodsItem> GoodsCatalogue::Check(const GoodsInput& input, qint64 i
     if (!item.Barcode.isEmpty()) {
         for (const GoodsItem& other : items_)
             if (other.Id != id && other.Barcode == item.Barcode)
-                return refuse(
-                    QStringLiteral("条码 %1 已经属于“%2”").arg(item.Barcode, other.Name));
+                return refuse(QStringLiteral("条码 %1 已经属于“%2”").arg(item.Barcode, other.Name));
     }
     if (!Normalised(input.LowLevel).isEmpty()) {
         const std::optional<qint64> level =

@@ -99,10 +99,9 @@ public:
     // Typed texts, each with its Chinese refusal: a price (>= 0, at most two decimals), a
     // quantity (whole, 1..max), a count (whole, 0..max).
     static std::optional<Money> ReadPrice(const QString& text, const QString& what, QString* error);
-    static std::optional<int> ReadQuantity(const QString& text, QString* error,
-                                           int max = 9999);
-    static std::optional<qint64> ReadCount(const QString& text, const QString& what,
-                                           QString* error, qint64 max = 999999);
+    static std::optional<int> ReadQuantity(const QString& text, QString* error, int max = 9999);
+    static std::optional<qint64> ReadCount(const QString& text, const QString& what, QString* error,
+                                           qint64 max = 999999);
 
     bool operator==(const GoodsCatalogue&) const = default;
 

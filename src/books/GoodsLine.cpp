@@ -204,7 +204,8 @@ QList<StockMove> StockMovesOf(const JournalLine& line) {
         return {{WholeOf(line, kItemId), -WholeOf(line, kQuantity)}};
     if (kind == JournalKinds::kGoodsRemoved)
         return {{WholeOf(line, kItemId), WholeOf(line, kQuantity)}};
-    if (kind == JournalKinds::kDelivery) return {{WholeOf(line, kItemId), WholeOf(line, kQuantity)}};
+    if (kind == JournalKinds::kDelivery)
+        return {{WholeOf(line, kItemId), WholeOf(line, kQuantity)}};
     if (kind == JournalKinds::kStockTake)
         return {{WholeOf(line, kItemId), WholeOf(line, kDifference)}};
     if (kind == JournalKinds::kCounterSale) {

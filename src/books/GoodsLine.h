@@ -18,15 +18,15 @@ inline const QString kItemId = QStringLiteral("商品编号");
 inline const QString kItem = QStringLiteral("商品");
 inline const QString kCategory = QStringLiteral("类别");
 inline const QString kUnit = QStringLiteral("单位");
-inline const QString kPrice = QStringLiteral("单价");      // decimal text; 单价分 its fen
+inline const QString kPrice = QStringLiteral("单价");  // decimal text; 单价分 its fen
 inline const QString kQuantity = QStringLiteral("数量");
-inline const QString kAmount = QStringLiteral("金额");     // the line's amount; 金额分
-inline const QString kFen = QStringLiteral("分");          // suffix of every fen twin
+inline const QString kAmount = QStringLiteral("金额");          // the line's amount; 金额分
+inline const QString kFen = QStringLiteral("分");               // suffix of every fen twin
 inline const QString kAddedSeq = QStringLiteral("加商品序号");  // 撤销商品: the line taken off
 inline const QString kReason = QStringLiteral("原因");
-inline const QString kCost = QStringLiteral("进价");       // 入库 (may be empty); 进价分
-inline const QString kNote = QStringLiteral("备注");       // 入库, optional
-inline const QString kBooked = QStringLiteral("账面");     // 盘点
+inline const QString kCost = QStringLiteral("进价");    // 入库 (may be empty); 进价分
+inline const QString kNote = QStringLiteral("备注");    // 入库, optional
+inline const QString kBooked = QStringLiteral("账面");  // 盘点
 inline const QString kCounted = QStringLiteral("实点");
 inline const QString kDifference = QStringLiteral("差异");
 // The 结账 line's goods (after the payment's details) and a 零售 line's goods:
@@ -37,22 +37,14 @@ inline const QString kGrandTotal = QStringLiteral("总计");      // 总计分
 inline const QString kLineCount = QStringLiteral("商品行数");
 }  // namespace GoodsDetails
 
-namespace JournalKinds {
-inline const QString kGoodsAdded = QStringLiteral("加商品");
-inline const QString kGoodsRemoved = QStringLiteral("撤销商品");
-inline const QString kCounterSale = QStringLiteral("零售");
-inline const QString kDelivery = QStringLiteral("入库");
-inline const QString kStockTake = QStringLiteral("盘点");
-}  // namespace JournalKinds
-
 // One line of goods on a bill: an item, a quantity, the price it is sold at.
 struct GoodsLine {
     qint64 ItemId = 0;
     QString Name;
     QString Category;
     QString Unit;
-    Money Price;       // per unit, as sold
-    int Quantity = 0;  // 1..9999
+    Money Price;          // per unit, as sold
+    int Quantity = 0;     // 1..9999
     qint64 AddedSeq = 0;  // on a table: the 加商品 line's number (0 at the counter)
 
     Money Amount() const;  // Price × Quantity, exact

@@ -33,10 +33,10 @@ public:
     void CountedUpTo(const KeptJournalLine& line);
 
     struct Loaded {
-        bool Whole = false;     // the whole journal had to be read
-        qint64 LinesRead = 0;   // journal lines read to get here
+        bool Whole = false;    // the whole journal had to be read
+        qint64 LinesRead = 0;  // journal lines read to get here
         qint64 BytesRead = 0;
-        QString Error;          // the journal could not be read (the stock is then what was read)
+        QString Error;  // the journal could not be read (the stock is then what was read)
     };
     // At start, after Books::Open: from the snapshot, with the lines after it.
     static GoodsStock Load(const QByteArray& snapshot, const Books& books, Loaded* loaded);

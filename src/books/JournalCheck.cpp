@@ -42,7 +42,7 @@ Parsed ParseLine(const JournalReader::Line& raw, bool withTime) {
 
 // What the totals become after line l, from those before it.
 void Advance(const JournalLine& l, qint64* takings, qint64* voids) {
-    if (l.Kind == JournalKinds::kCheckout) *takings += l.AmountFen;
+    if (JournalKinds::IsSale(l.Kind)) *takings += l.AmountFen;
     if (l.Kind == JournalKinds::kVoid) *voids += l.AmountFen;
 }
 
@@ -352,7 +352,7 @@ JournalCheckResult JournalCheck::Tail(const QString& path, const JournalMark& ma
                 JournalLine::ChainOf(mark.PreviousChain, body) == mark.Chain) {
                 // Its totals are the mark's: start from before it.
                 qint64 takings = l.TakingsFen, voids = l.VoidsFen;
-                if (l.Kind == JournalKinds::kCheckout) takings -= l.AmountFen;
+                if (JournalKinds::IsSale(l.Kind)) takings -= l.AmountFen;
                 if (l.Kind == JournalKinds::kVoid) voids -= l.AmountFen;
                 walker.Start(mark.Seq, mark.PreviousChain, takings, voids);
                 walker.Walk(reader);

@@ -36,6 +36,15 @@ inline const QString kRepayment = QStringLiteral("还款");
 inline const QString kProblem = QStringLiteral("账本问题");
 // The administrator was shown a 账本问题 line (its number in 序号).
 inline const QString kProblemTold = QStringLiteral("问题已告知");
+// Goods: put on a table in use, taken off it before its checkout, sold at the counter
+// (paid at once), delivered, counted.
+inline const QString kGoodsAdded = QStringLiteral("加商品");
+inline const QString kGoodsRemoved = QStringLiteral("撤销商品");
+inline const QString kCounterSale = QStringLiteral("零售");
+inline const QString kDelivery = QStringLiteral("入库");
+inline const QString kStockTake = QStringLiteral("盘点");
+// The sales whose amount grows 累计收款分, each of which a 作废 line can void.
+inline bool IsSale(const QString& kind) { return kind == kCheckout || kind == kCounterSale; }
 // The operator of lines written while nobody is logged in.
 inline const QString kNobody = QStringLiteral("无");
 }  // namespace JournalKinds

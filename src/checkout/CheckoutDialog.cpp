@@ -22,6 +22,7 @@
 #include "DayLog.h"
 #include "DialogKeys.h"
 #include "Fonts.h"
+#include "Goods.h"
 #include "HallState.h"
 #include "LoginStatus.h"
 #include "PaymentEvents.h"
@@ -264,7 +265,8 @@ void CheckoutDialog::OpenCheckout(int n) {
 
 void CheckoutDialog::UpdateChange() {
     const PaymentInput input = paymentInput();
-    if (!IsPlainCash(input)) {
+    // With goods the change is against the grand total, in exact decimals.
+    if (!IsPlainCash(input) || !tableGoods().isEmpty()) {
         // A payment the old dialog never knew: the change is the books' own, and an amount
         // still owed shows with a leading "-" as it always did.
         const auto settled = SettleFigures(input);
@@ -350,7 +352,12 @@ PaymentInput CheckoutDialog::paymentInput() const {
     input.RoundOffText = roundOff_->text();
     input.DiscountText = discount_->text();
     input.DiscountReason = discountReason_->text();
-    return input;
+    return OnGrandTotal(input, tableGoods());
+}
+
+QList<GoodsLine> CheckoutDialog::tableGoods() const {
+    if (!services_.Goods) return {};
+    return services_.Goods->OnTable(tableNumber_->text().toInt());
 }
 
 std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
@@ -366,7 +373,7 @@ std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
     facts.Minutes = hours_->text().toInt() * 60 + minutes_->text().toInt();
     facts.UnitPrice = unitPrice_;
     facts.DueText = amountDue_->text();
-    return CheckoutEvent(facts, std::get<Payment>(settled));
+    return CheckoutEvent(facts, std::get<Payment>(settled), tableGoods());
 }
 
 void CheckoutDialog::paymentChanged() {

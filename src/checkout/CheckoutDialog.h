@@ -9,6 +9,7 @@
 
 #include "Books.h"
 #include "DayLog.h"
+#include "GoodsLine.h"
 #include "Services.h"
 
 class QCheckBox;
@@ -39,7 +40,10 @@ private:
     // The journal's line for this checkout, or nothing after telling the operator what
     // must be corrected first (a 挂账 without a name, 优惠 without a reason...).
     std::optional<JournalEvent> CheckoutEventOrProblem();
+    // The payment as entered, reckoned on the grand total when the table has goods.
     PaymentInput paymentInput() const;
+    // The goods on the table being settled (none without the goods service).
+    QList<GoodsLine> tableGoods() const;
     void paymentChanged();
     void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);

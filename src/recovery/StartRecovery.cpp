@@ -13,6 +13,7 @@
 #include "AtomicFile.h"
 #include "ChargeRule.h"
 #include "Books.h"
+#include "Goods.h"
 #include "JournalEvents.h"
 
 #include "Clock.h"
@@ -142,6 +143,12 @@ void StartRecovery::openJournal(const QString& error) {
         started.Error = error;
     }
     books_->Record(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()), now);
+    QString goodsError;
+    if (goods_ && !goods_->Open(&goodsError)) {
+        prompter_.ShowMessage(goodsError + QStringLiteral("\n\n商品目录暂时为空；文件没有改动。"
+                                                          "管理员保存商品目录时，原文件将改名保留。"),
+                              QStringLiteral("商品"));
+    }
     if (!started.Ok) {
         prompter_.ShowMessage(QStringLiteral("账本无法写入：%1\n\n球桌照常使用；账本的记录保存在球桌状态文件中，"
                                              "问题解决后自动写入。请尽快检查磁盘和文件夹。")
@@ -156,8 +163,9 @@ void StartRecovery::recordAnswer(const QList<OpenTableEntry>& tables, bool resum
     for (const OpenTableEntry& t : tables) {
         const QDateTime opened = QDateTime::fromMSecsSinceEpoch(t.WallMs);
         const qint64 minutes = std::max<qint64>(0, ElapsedMs(t, clock_)) / TableBoard::kMinuteMs;
+        const QList<GoodsLine> goods = goods_ ? goods_->OnTable(t.Number) : QList<GoodsLine>();
         books_->Record(resumed ? JournalEvents::Resumed(t.Number, opened, minutes)
-                               : JournalEvents::Discarded(t.Number, opened, minutes),
+                               : JournalEvents::Discarded(t.Number, opened, minutes, goods),
                        now);
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Books;
+class Goods;
 class Clock;
 class QDateTime;
 class DayLog;
@@ -26,6 +27,9 @@ public:
 
     // The journal the start, the problems found in it and the resume answer go into.
     void SetBooks(Books* books) { books_ = books; }
+    // The goods: opened with the journal (their stock follows from it), named with their
+    // table in the answer's lines.
+    void SetGoods(Goods* goods) { goods_ = goods; }
 
     void Run();
 
@@ -56,4 +60,5 @@ private:
     const Clock& clock_;
     std::function<bool()> ending_;
     Books* books_ = nullptr;
+    Goods* goods_ = nullptr;
 };

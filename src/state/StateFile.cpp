@@ -722,15 +722,10 @@ bool StateFile::RemoveTable(int number) {
 
 bool StateFile::SetTables(const QList<OpenTableEntry>& tables) {
     if (tables == state_.Tables && current_) return true;
-    // A table kept with the same opening keeps its goods; one opened anew or gone does not.
-    const QList<OpenTableEntry> before = state_.Tables;
+    // A table still in use keeps its goods (a resumed one gets this boot's clock, and is
+    // the same opening); one no longer listed takes them with it.
     state_.Tables = tables;
-    state_.Goods.removeIf([&](const TableGoodsEntry& g) {
-        const auto same = [&](const OpenTableEntry& a) { return a.Number == g.Table; };
-        const auto now = std::find_if(tables.cbegin(), tables.cend(), same);
-        const auto then = std::find_if(before.cbegin(), before.cend(), same);
-        return now == tables.cend() || then == before.cend() || *now != *then;
-    });
+    dropGoodsOfGoneTables();
     return Save();
 }
 

@@ -30,6 +30,7 @@
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
 #include "Books.h"
+#include "Goods.h"
 #include "JournalEvents.h"
 #include "Clock.h"
 #include "CashierPasswordDialog.h"
@@ -276,6 +277,7 @@ void MainWindow::MainWindowLoaded() {
         StartRecovery recovery(*services_.State, *services_.Board, *services_.Log, *services_.Prompts,
                                *services_.Time, [this] { return keepTables_; });
         recovery.SetBooks(services_.Journal);
+        recovery.SetGoods(services_.Goods);
         recovery.Run();
     }
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
@@ -587,8 +589,9 @@ void MainWindow::recordProgramEnd() {
         if (!t.IsInUse()) continue;
         ++inUse;
         const qint64 minutes = qint64(t.Hours.toUInt()) * 60 + t.Minutes.toUInt();
+        const QList<GoodsLine> goods = services_.Goods ? services_.Goods->OnTable(n) : QList<GoodsLine>();
         books->Record(JournalEvents::EndedInUse(n, QDateTime::fromMSecsSinceEpoch(board.Entry(n).WallMs), minutes,
-                                                t.UnitPrice, keepTables_),
+                                                t.UnitPrice, keepTables_, goods),
                       now);
     }
     books->Record(JournalEvents::ProgramEnd(inUse, keepTables_ ? JournalEvents::kEndedBySignal
