@@ -228,7 +228,7 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
             const qint64 table = out->TableFen(), goods = out->GoodsFen();
             const int checkouts = out->Checkouts(), counter = out->CounterSales();
             out->Visit(l);
-            if (l.Kind == JournalKinds::kCheckout || l.Kind == JournalKinds::kCounterSale) {
+            if (JournalKinds::IsSale(l.Kind)) {
                 current.TakingsFen += l.AmountFen;
                 current.TableFen += out->TableFen() - table;
                 current.GoodsFen += out->GoodsFen() - goods;
