@@ -194,6 +194,10 @@ void TestGoodsReports::StockListWithItsValue() {
     const QDateTime at(QDate(2026, 12, 24), QTime(19, 0));
     QVERIFY(hall_->GoodsService->CounterSale(lines, std::get<Payment>(Settle(in)), at, &error));
     QVERIFY(hall_->GoodsService->StockTake(cola_, 20, at.addSecs(600), &error));
+    // One sold before any was delivered: a stock below zero, worth nothing.
+    lines = {GoodsLine::Of(*hall_->GoodsService->Catalogue().Find(formula_), 1)};
+    in.DueText = GoodsTotal(lines).Text();
+    QVERIFY(hall_->GoodsService->CounterSale(lines, std::get<Payment>(Settle(in)), at, &error));
     ReportWindow report(hall_->Shared);
     report.SetKind(ReportKind::Stock);
     QVERIFY(report.Refresh());
@@ -203,8 +207,9 @@ void TestGoodsReports::StockListWithItsValue() {
     QCOMPARE(t.Rows[0].value(stock), QStringLiteral("20"));
     QCOMPARE(t.Rows[0].value(value), QStringLiteral("42.00"));  // 20 × 2.1
     QCOMPARE(t.Rows[1].value(value), QString());                // no 进价: no value
-    QCOMPARE(t.Rows[2].value(stock), QStringLiteral("0"));      // the formula: none delivered
-    QCOMPARE(t.Rows[2].value(t.Header.indexOf("提示")), QStringLiteral("库存不足"));
+    QCOMPARE(t.Rows[2].value(stock), QStringLiteral("-1"));     // the formula: none delivered
+    QCOMPARE(t.Rows[2].value(value), QStringLiteral("0.00"));
+    QCOMPARE(t.Rows[2].value(t.Header.indexOf("提示")), QStringLiteral("低于零"));
     QCOMPARE(t.Rows[3].value(value), QStringLiteral("54.00"));  // 12 × 4.5
     QCOMPARE(t.Rows[4].value(value), QStringLiteral("24.00"));  // 30 × 0.8
     const qint64 total = Fen("42") + Fen("54") + Fen("24");
