@@ -40,7 +40,6 @@ const QString kDelivered = QStringLiteral("已入库：%1 %2%3，现有库存 %4
 const QString kNotDelivered = QStringLiteral("入库没有保存：%1");
 const QString kQuantity = QStringLiteral("入库数量");
 const QString kCost = QStringLiteral("进价");
-const QString kAtLeastOne = QStringLiteral("入库数量至少为 1。");
 const QString kGone = QStringLiteral("这个商品已不在商品目录中。");
 
 }  // namespace
@@ -84,8 +83,9 @@ bool StockDeliveryDialog::Deliver() {
     QString error;
     const std::optional<qint64> quantity =
         GoodsCatalogue::ReadCount(quantity_->text(), kQuantity, &error);
-    if (!quantity || *quantity < 1) {
-        prompts.ShowMessage(quantity ? kAtLeastOne : error, kCaption);
+    // Below 1 reads, and is refused by the books with the range.
+    if (!quantity) {
+        prompts.ShowMessage(error, kCaption);
         quantity_->setFocus();
         return false;
     }
