@@ -5,6 +5,7 @@
 #include "GoodsCatalogueDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -149,10 +150,11 @@ GoodsCatalogueDialog::GoodsCatalogueDialog(const Services& services, QWidget* pa
         for (QWidget* w : c) {
             if (qobject_cast<QPushButton*>(w) && w != c.value("Command7")) w->setEnabled(false);
         }
-        qobject_cast<QLabel*>(c.value("Label11"))->setText(kNoGoods);
+        SetLabelText(qobject_cast<QLabel*>(c.value("Label11")), kNoGoods);
         return;
     }
-    qobject_cast<QLabel*>(c.value("Label12"))->setText(kFile.arg(services_.Goods->CataloguePath()));
+    SetLabelText(qobject_cast<QLabel*>(c.value("Label12")),
+                 kFile.arg(QDir::toNativeSeparators(services_.Goods->CataloguePath())));
     Reload();
     showItem(nullptr);
     name_->setFocus();
@@ -188,9 +190,9 @@ void GoodsCatalogueDialog::Reload() {
     }
     list_->resizeColumnsToContents();
     loading_ = false;
-    findChild<QLabel*>(QStringLiteral("Label11"))
-        ->setText(kCount.arg(catalogue_.Items().size())
-                      .arg(Yuan(Money::FromFen(StockList::ValueFen(StockList::Of(*services_.Goods))))));
+    SetLabelText(findChild<QLabel*>(QStringLiteral("Label11")),
+                 kCount.arg(catalogue_.Items().size())
+                     .arg(Yuan(Money::FromFen(StockList::ValueFen(StockList::Of(*services_.Goods))))));
 }
 
 void GoodsCatalogueDialog::fillCategories(const QString& current) {
@@ -218,11 +220,11 @@ void GoodsCatalogueDialog::showItem(const GoodsItem* item) {
     counts_->setChecked(item ? item->CountsStock : true);
     level_->setEnabled(counts_->isChecked());
     level_->setText(item ? QString::number(item->LowLevel) : QStringLiteral("0"));
-    shown_->setText(item ? kShowing.arg(item->Id).arg(item->CountsStock
-                                                          ? QString::number(
-                                                                services_.Goods->Stock(item->Id))
-                                                          : kNotCounted)
-                         : kShowingNew.arg(catalogue_.NextId()));
+    const QString stock = item && item->CountsStock
+                              ? QString::number(services_.Goods->Stock(item->Id))
+                              : kNotCounted;
+    SetLabelText(shown_, item ? kShowing.arg(item->Id).arg(stock)
+                              : kShowingNew.arg(catalogue_.NextId()));
     loading_ = false;
     save_->setEnabled(false);
     remove_->setEnabled(item != nullptr);

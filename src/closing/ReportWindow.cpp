@@ -142,7 +142,9 @@ void ReportWindow::showReport(ReportKind kind) {
     for (int r = 0; r < table_.Rows.size(); ++r) {
         for (int col = 0; col < table_.Header.size(); ++col) {
             auto* item = new QTableWidgetItem(table_.Rows[r].value(col));
-            if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (table_.Kinds.value(col) == CsvColumn::Figure) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
             grid_->setItem(r, col, item);
         }
     }
@@ -159,8 +161,13 @@ void ReportWindow::showReport(ReportKind kind) {
         chart_->Show(table_.ChartTitle, table_.Header.value(table_.ChartColumn), categories,
                      values);
         chart_->setVisible(true);
+        Place(grid_, kGridAt);
     } else {
+        // Without a chart the figures take the whole width.
         chart_->setVisible(false);
+        const double wide[] = {kGridAt[0], kGridAt[1], kChartAt[0] + kChartAt[2] - kGridAt[0],
+                               kGridAt[3]};
+        Place(grid_, wide);
     }
 }
 
