@@ -76,6 +76,7 @@ StateFile::Change Books::Keeping(const KeptJournalLine& line) const {
     StateFile::Change change;
     change.Appends << KeptAppend{StateKind(), 0, StateTarget(), KeptAppend::kNotYet, line.Bytes};
     change.Notes.insert(StateNote(), mark_.ToText());
+    if (keepingNotes_) keepingNotes_(line, &change.Notes);
     return change;
 }
 

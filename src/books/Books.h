@@ -89,6 +89,11 @@ public:
     KeptJournalLine Prepare(const JournalEvent& event, const QDateTime& when);
     // The state file's change that keeps a prepared line (for the checkout's one write).
     StateFile::Change Keeping(const KeptJournalLine& line) const;
+    // Other modules' notes that go with every change keeping a line (the goods' stock
+    // snapshot names the last line it counts, so the next start reads nothing before it).
+    using KeepingNotes =
+        std::function<void(const KeptJournalLine& line, QMap<QByteArray, QByteArray>* notes)>;
+    void SetKeepingNotes(KeepingNotes add) { keepingNotes_ = std::move(add); }
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
     // Prepare, keep (when the event moves money, or lines before it are still unwritten),
@@ -155,6 +160,7 @@ private:
     QString path_;
     StateFile* state_ = nullptr;
     std::function<bool()> keeper_;
+    KeepingNotes keepingNotes_;
     KeptJournalLine last_;    // the last line made
     QByteArray start_;        // the header's start value
     bool fileReady_ = false;  // the journal exists with its header

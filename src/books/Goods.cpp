@@ -19,7 +19,20 @@ bool Refuse(QString* error, const QString& why) {
 }  // namespace
 
 Goods::Goods(ProgramFolder folder, Books& books, StateFile& state)
-    : folder_(std::move(folder)), books_(books), state_(state) {}
+    : folder_(std::move(folder)), books_(books), state_(state) {
+    // Every line kept in the state file carries the stock as of it: lines that move no
+    // stock (a checkout, a void) move the snapshot on, so the next start reads only what
+    // the journal's own start-up check reads.
+    books_.SetKeepingNotes(
+        [this](const KeptJournalLine& line, QMap<QByteArray, QByteArray>* notes) {
+            // Before Open the stock is not known yet: the note read at start stays as it is.
+            if (!stockLoaded_) return;
+            stock_.CountedUpTo(line);
+            notes->insert(GoodsStock::NoteName(), stock_.Snapshot());
+        });
+}
+
+Goods::~Goods() { books_.SetKeepingNotes({}); }
 
 QString Goods::CataloguePath() const {
     return folder_.SettingsFolder() + QLatin1Char('/') + GoodsCatalogue::FileName();
@@ -27,6 +40,7 @@ QString Goods::CataloguePath() const {
 
 bool Goods::Open(QString* error) {
     stock_ = GoodsStock::Load(state_.Note(GoodsStock::NoteName()), books_, &stockLoad_);
+    stockLoaded_ = true;
     // The next write of the state file takes the snapshot as of now, so the next start
     // reads nothing of the journal when nothing follows.
     state_.SetNote(GoodsStock::NoteName(), stock_.Snapshot());

@@ -27,6 +27,9 @@
 class Goods {
 public:
     Goods(ProgramFolder folder, Books& books, StateFile& state);
+    ~Goods();
+    Goods(const Goods&) = delete;
+    Goods& operator=(const Goods&) = delete;
 
     // At start, after Books::Open and the state file's load: reads the catalogue and the
     // stock. False with *error when the catalogue file cannot be read (the catalogue is
@@ -89,5 +92,6 @@ private:
     GoodsCatalogue catalogue_;
     bool catalogueRead_ = true;
     GoodsStock stock_;
+    bool stockLoaded_ = false;
     GoodsStock::Loaded stockLoad_;
 };

@@ -6,6 +6,8 @@ using namespace GoodsDetails;
 
 // 商品1编号: the item's number of the first goods line.
 const QString kIdSuffix = QStringLiteral("编号");
+// 商品1序号: the number of the 加商品 line that put it on the table (none at the counter).
+const QString kSeqSuffix = QStringLiteral("序号");
 
 void AddMoney(JournalDetails* details, const QString& name, Money amount) {
     details->append({name, amount.Text()});
@@ -106,6 +108,7 @@ void AppendGoodsDetails(JournalDetails* d, const QList<GoodsLine>& lines) {
         const QString n = kItem + QString::number(i + 1);
         d->append({n, l.Name});
         d->append({n + kIdSuffix, QString::number(l.ItemId)});
+        if (l.AddedSeq > 0) d->append({n + kSeqSuffix, QString::number(l.AddedSeq)});
         d->append({n + kCategory, l.Category});
         d->append({n + kUnit, l.Unit});
         AddMoney(d, n + kPrice, l.Price);
@@ -124,6 +127,7 @@ QList<GoodsLine> GoodsLinesOf(const JournalLine& line) {
         GoodsLine g;
         g.Name = line.Detail(n);
         g.ItemId = WholeOf(line, n + kIdSuffix);
+        g.AddedSeq = WholeOf(line, n + kSeqSuffix);
         g.Category = line.Detail(n + kCategory);
         g.Unit = line.Detail(n + kUnit);
         g.Price = MoneyOf(line, n + kPrice).value_or(Money());

@@ -79,7 +79,8 @@ JournalEvent DeliveryEvent(const GoodsItem& item, qint64 quantity, std::optional
                            const QString& note);
 JournalEvent StockTakeEvent(const GoodsItem& item, qint64 booked, qint64 counted);
 
-// The goods of a bill in a line's details: per line i = 1..n 商品i, 商品i编号, 商品i类别,
+// The goods of a bill in a line's details: per line i = 1..n 商品i, 商品i编号, [商品i序号: the
+// 加商品 line that put it on the table], 商品i类别,
 // 商品i单位, 商品i单价, 商品i单价分, 商品i数量, 商品i金额, 商品i金额分; then 商品行数 and
 // 商品合计/商品合计分. GoodsLinesOf reads them back (none when a line has none).
 void AppendGoodsDetails(JournalDetails* details, const QList<GoodsLine>& lines);

@@ -1,12 +1,13 @@
 #pragma once
 // The running stock of every item, as the journal's lines give it: 入库 and 盘点 差异 in,
 // 加商品 and 零售 out, 撤销商品 back in. It costs no read of the whole journal at start: the
-// state file keeps a snapshot (note "goods_stock") with every line that moves the stock, in
-// the same replacement that keeps the line, naming the journal line it counts up to (its
-// number, where it was made and its chain value). At start the snapshot is taken when the
-// journal's last line is that one; when lines follow it, only those are read (from its
-// place, after checking the line there is the one named); only a snapshot that does not
-// fit the journal (missing, or the journal has fewer lines) costs one whole read.
+// state file keeps a snapshot (note "goods_stock") with every journal line it keeps, in the
+// same replacement, naming the journal line it counts up to (its number, where it was made
+// and its chain value). At start the snapshot is taken as it is when the journal's last line
+// is that one; when lines follow it (lines that were appended without a state-file write),
+// only those are read, from its place, after checking that the line there is the one
+// named; only a snapshot that does not fit the journal (missing, or naming a line the
+// journal does not have there) costs one whole read.
 
 #include <QByteArray>
 #include <QHash>
