@@ -72,7 +72,7 @@ QString ReportName(ReportKind kind) {
         case ReportKind::Stock:
             break;
     }
-    return QStringLiteral("库存");
+    return QStringLiteral("当前库存");
 }
 
 QList<ReportKind> AllReports() {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ClosingButtons.h"
 #include "ClosingSlips.h"
 #include "GoodsAdminHall.h"
 #include "GoodsEvening.h"
@@ -60,6 +61,7 @@ private slots:
     void GoodsByCategoryAndItsChart();
     void StockListWithItsValue();
     void SlipsCountGoodsApartAndTogether();
+    void LowStockNamedAtLogin();
 
 private:
     void sell(const QString& when, int table, const QString& charge,
@@ -258,6 +260,29 @@ void TestGoodsReports::SlipsCountGoodsApartAndTogether() {
           QStringLiteral("库存不足"), QStringLiteral("可乐：库存 2瓶（预警 5）")}) {
         QVERIFY2(daySlip.contains(expected), qPrintable(expected + "\n" + daySlip));
     }
+}
+
+void TestGoodsReports::LowStockNamedAtLogin() {
+    // 可乐 24 against a level of 5: not named; after a stock-take of 5 it is (at the level),
+    // with the formula (level 0, none delivered: at 0). The beer (12, level 3) never.
+    QWidget window;
+    window.setObjectName(QStringLiteral("Form1"));
+    ClosingButtons buttons(hall_->Shared, &window);
+    hall_->Login.LogOut();
+    hall_->Prompts.asked.clear();
+    hall_->Login.LogInCashier("张三");
+    QString said = hall_->Prompts.Messages().join("\n");
+    QVERIFY2(!said.contains("可乐"), qPrintable(said));
+    QVERIFY2(said.contains("=HYPERLINK(\"http://x\")：库存 0包（预警 0）"), qPrintable(said));
+    QString error;
+    QVERIFY(hall_->GoodsService->StockTake(cola_, 5, hall_->Clock.Now(), &error));
+    hall_->Login.LogOut();
+    hall_->Prompts.asked.clear();
+    hall_->Login.LogInCashier("张三");
+    said = hall_->Prompts.Messages().join("\n");
+    QVERIFY2(said.contains("库存: 以下商品库存不足"), qPrintable(said));
+    QVERIFY2(said.contains("可乐,大瓶：库存 5瓶（预警 5）"), qPrintable(said));
+    QVERIFY(!said.contains("啤酒"));
 }
 
 QTEST_MAIN(TestGoodsReports)
