@@ -5,8 +5,8 @@
 #include "GoodsCatalogueDialog.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,16 +168,16 @@ void GoodsCatalogueDialog::Reload() {
     list_->setRowCount(int(catalogue_.Items().size()));
     int row = 0;
     for (const GoodsItem& item : catalogue_.Items()) {
-        const QStringList cells{QString::number(item.Id),
-                                item.Name,
-                                item.Category,
-                                Yuan(item.Price),
-                                item.Unit,
-                                item.Cost ? Yuan(*item.Cost) : QString(),
-                                item.Barcode,
-                                item.CountsStock ? QString::number(services_.Goods->Stock(item.Id))
-                                                 : kNotCounted,
-                                item.CountsStock ? QString::number(item.LowLevel) : QString()};
+        const QStringList cells{
+            QString::number(item.Id),
+            item.Name,
+            item.Category,
+            Yuan(item.Price),
+            item.Unit,
+            item.Cost ? Yuan(*item.Cost) : QString(),
+            item.Barcode,
+            item.CountsStock ? QString::number(services_.Goods->Stock(item.Id)) : kNotCounted,
+            item.CountsStock ? QString::number(item.LowLevel) : QString()};
         for (int col = 0; col < cells.size(); ++col) {
             auto* cell = new QTableWidgetItem(cells[col]);
             cell->setData(Qt::UserRole, item.Id);
@@ -190,9 +190,10 @@ void GoodsCatalogueDialog::Reload() {
     }
     list_->resizeColumnsToContents();
     loading_ = false;
-    SetLabelText(findChild<QLabel*>(QStringLiteral("Label11")),
-                 kCount.arg(catalogue_.Items().size())
-                     .arg(Yuan(Money::FromFen(StockList::ValueFen(StockList::Of(*services_.Goods))))));
+    SetLabelText(
+        findChild<QLabel*>(QStringLiteral("Label11")),
+        kCount.arg(catalogue_.Items().size())
+            .arg(Yuan(Money::FromFen(StockList::ValueFen(StockList::Of(*services_.Goods))))));
 }
 
 void GoodsCatalogueDialog::fillCategories(const QString& current) {
@@ -220,11 +221,10 @@ void GoodsCatalogueDialog::showItem(const GoodsItem* item) {
     counts_->setChecked(item ? item->CountsStock : true);
     level_->setEnabled(counts_->isChecked());
     level_->setText(item ? QString::number(item->LowLevel) : QStringLiteral("0"));
-    const QString stock = item && item->CountsStock
-                              ? QString::number(services_.Goods->Stock(item->Id))
-                              : kNotCounted;
-    SetLabelText(shown_, item ? kShowing.arg(item->Id).arg(stock)
-                              : kShowingNew.arg(catalogue_.NextId()));
+    const QString stock =
+        item && item->CountsStock ? QString::number(services_.Goods->Stock(item->Id)) : kNotCounted;
+    SetLabelText(shown_,
+                 item ? kShowing.arg(item->Id).arg(stock) : kShowingNew.arg(catalogue_.NextId()));
     loading_ = false;
     save_->setEnabled(false);
     remove_->setEnabled(item != nullptr);

@@ -28,12 +28,12 @@ public:
     // Whether the frame holds edits not saved (the save button's state).
     bool Edited() const;
 
-    void NewItem();       // Command1
-    bool SaveItem();      // Command2; true when the catalogue file was written
-    void RemoveItem();    // Command3
-    void ShowDelivery();  // Command4: 入库 of the item shown
-    void ShowStockTake(); // Command5
-    void ShowStock();     // Command6
+    void NewItem();        // Command1
+    bool SaveItem();       // Command2; true when the catalogue file was written
+    void RemoveItem();     // Command3
+    void ShowDelivery();   // Command4: 入库 of the item shown
+    void ShowStockTake();  // Command5
+    void ShowStock();      // Command6
     // Selects the item's row and shows it in the frame.
     void SelectItem(qint64 id);
     // The list again from the service's catalogue and stock.

@@ -78,8 +78,11 @@ void StockCountDialog::Reload() {
         if (!item.CountsStock) continue;
         const int row = list_->rowCount();
         list_->insertRow(row);
-        const QStringList cells{QString::number(item.Id), item.Name, item.Unit,
-                                QString::number(services_.Goods->Stock(item.Id)), QString(),
+        const QStringList cells{QString::number(item.Id),
+                                item.Name,
+                                item.Unit,
+                                QString::number(services_.Goods->Stock(item.Id)),
+                                QString(),
                                 QString()};
         for (int col = 0; col < cells.size(); ++col) {
             auto* cell = new QTableWidgetItem(cells[col]);

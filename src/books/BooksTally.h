@@ -76,7 +76,7 @@ public:
         qint64 DiscountFen = 0;  // 优惠
         qint64 VoidedFen = 0;    // their checkouts voided (by whoever)
         int Voided = 0;
-        int EndedInUse = 0;  // tables ended by closing the program while logged in
+        int EndedInUse = 0;   // tables ended by closing the program while logged in
         qint64 TableFen = 0;  // 台费 of their checkouts
         qint64 GoodsFen = 0;  // goods of their checkouts and counter sales
         int CounterSales = 0;

@@ -213,8 +213,8 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
     *out = BooksTally(dayStartMinutes);
     ShiftTakings current;
     auto flush = [&] {
-        if (shifts && (current.Checkouts || current.CounterSales || current.VoidsFen ||
-                       current.CloseSeq)) {
+        if (shifts &&
+            (current.Checkouts || current.CounterSales || current.VoidsFen || current.CloseSeq)) {
             shifts->append(current);
         }
         current = ShiftTakings();

@@ -44,7 +44,8 @@ void AddOperatorGoods(Slip* slip, const BooksTally& tally) {
 // takings: 台费 + 商品 − 抹零 − 优惠 − 少收 = 收款.
 void AddTakings(Slip* slip, const BooksTally& t) {
     slip->AddPair(QStringLiteral("结账笔数"), QString::number(t.Checkouts()));
-    if (t.CounterSales()) slip->AddPair(QStringLiteral("零售笔数"), QString::number(t.CounterSales()));
+    if (t.CounterSales())
+        slip->AddPair(QStringLiteral("零售笔数"), QString::number(t.CounterSales()));
     slip->AddPair(QStringLiteral("台费"), Yuan(t.TableFen()));
     slip->AddPair(QStringLiteral("商品"), Yuan(t.GoodsFen()));
     if (t.CounterSales()) {
@@ -67,11 +68,10 @@ void AddRemoved(Slip* slip, const BooksTally& t) {
     if (removed.isEmpty()) return;
     QList<QStringList> rows;
     for (const GoodsRemoved& r : removed) {
-        rows.append({QStringLiteral("%1号桌 %2")
-                         .arg(r.Table)
-                         .arg(r.When.toString(QStringLiteral("hh:mm"))),
-                     r.Goods.Name + QStringLiteral("×") + QString::number(r.Goods.Quantity),
-                     Yuan(r.AmountFen), r.Reason, r.Operator});
+        rows.append(
+            {QStringLiteral("%1号桌 %2").arg(r.Table).arg(r.When.toString(QStringLiteral("hh:mm"))),
+             r.Goods.Name + QStringLiteral("×") + QString::number(r.Goods.Quantity),
+             Yuan(r.AmountFen), r.Reason, r.Operator});
     }
     slip->AddText(QStringLiteral("撤销商品（结账前）："));
     slip->AddTable({QStringLiteral("桌台"), QStringLiteral("商品"), QStringLiteral("金额"),

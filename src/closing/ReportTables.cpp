@@ -33,7 +33,7 @@ struct Sold {
         VoidedFen += s.VoidedFen;
     }
     QStringList Cells() const {
-        return {Count(Quantity),       Count(Counter),   Yuan(AmountFen),
+        return {Count(Quantity),       Count(Counter),  Yuan(AmountFen),
                 Count(VoidedQuantity), Yuan(VoidedFen), Yuan(AmountFen - VoidedFen)};
     }
 };
@@ -76,9 +76,9 @@ QString ReportName(ReportKind kind) {
 }
 
 QList<ReportKind> AllReports() {
-    return {ReportKind::ByDay,       ReportKind::ByShift,         ReportKind::ByCashier,
-            ReportKind::ByTable,     ReportKind::ByMethod,        ReportKind::ByHour,
-            ReportKind::Losses,      ReportKind::TableUse,        ReportKind::GoodsByItem,
+    return {ReportKind::ByDay,           ReportKind::ByShift,  ReportKind::ByCashier,
+            ReportKind::ByTable,         ReportKind::ByMethod, ReportKind::ByHour,
+            ReportKind::Losses,          ReportKind::TableUse, ReportKind::GoodsByItem,
             ReportKind::GoodsByCategory, ReportKind::Stock};
 }
 
@@ -106,12 +106,13 @@ ReportTable BuildReport(ReportKind kind, const BooksTally& t, const QList<ShiftT
             for (const ShiftTakings& s : shifts) {
                 r.Rows.append(
                     {s.CloseSeq ? s.Closed.toString("MM-dd hh:mm") : QStringLiteral("未交班"),
-                     s.Operator, QString::number(s.Checkouts), Yuan(s.TakingsFen),
-                     Yuan(s.VoidsFen), Yuan(s.TableFen), Yuan(s.GoodsFen), Count(s.CounterSales)});
+                     s.Operator, QString::number(s.Checkouts), Yuan(s.TakingsFen), Yuan(s.VoidsFen),
+                     Yuan(s.TableFen), Yuan(s.GoodsFen), Count(s.CounterSales)});
             }
             break;
         case ReportKind::ByCashier:
-            r.Header = {"收银员", "笔数", "收款", "少收", "抹零", "优惠", "台费", "商品", "零售笔数"};
+            r.Header = {"收银员", "笔数", "收款", "少收",    "抹零",
+                        "优惠",   "台费", "商品", "零售笔数"};
             for (const QString& name : t.Operators()) {
                 const BooksTally::Operator op = t.ByOperator().value(name);
                 if (!op.Checkouts && !op.CounterSales) continue;
@@ -222,7 +223,8 @@ ReportTable BuildReport(ReportKind kind, const BooksTally& t, const QList<ShiftT
             r.Kinds = Columns(r.Header.size(), StockList::TextColumns());
             r.Kinds.last() = CsvColumn::Text;
             for (const StockLine& s : goods.Stock) r.Rows.append(StockList::Cells(s));
-            r.Totals = {{QStringLiteral("库存金额（按进价）"), Yuan(StockList::ValueFen(goods.Stock))}};
+            r.Totals = {
+                {QStringLiteral("库存金额（按进价）"), Yuan(StockList::ValueFen(goods.Stock))}};
             if (const int n = StockList::WithoutCost(goods.Stock)) {
                 r.Totals.append({QStringLiteral("未填进价的商品"), Count(n)});
             }

@@ -133,7 +133,8 @@ GoodsFacts ReportWindow::goodsFacts() const {
 void ReportWindow::showReport(ReportKind kind) {
     table_ = BuildReport(kind, tally_, shifts_, from_->date(), to_->date(), goodsFacts());
     QStringList totals;
-    for (const auto& [label, value] : table_.Totals) totals.append(label + QStringLiteral("：") + value);
+    for (const auto& [label, value] : table_.Totals)
+        totals.append(label + QStringLiteral("：") + value);
     totals_->setText(totals.join(QStringLiteral("    ")));
     grid_->clear();
     grid_->setColumnCount(table_.Header.size());

@@ -44,8 +44,8 @@ void GoodsOpenbox::shoot(const QString& name, QWidget* window) {
     if (dir.isEmpty()) return;
     // The window with its frame, as openbox draws it.
     const QRect frame = window->frameGeometry().adjusted(-8, -8, 8, 8).intersected(screen);
-    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                      frame.height());
+    const QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     QVERIFY(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
@@ -137,10 +137,10 @@ void GoodsOpenbox::AdministratorsGoods() {
         in.DueText = charge;
         in = OnGrandTotal(in, goods);
         hall_.Clock.SetWallClock(at);
-        QVERIFY(hall_.Journal.Record(CheckoutEvent({"张三", table++, at.addSecs(-3600), 60, "40",
-                                                    charge},
-                                                   std::get<Payment>(Settle(in)), goods),
-                                     at));
+        QVERIFY(hall_.Journal.Record(
+            CheckoutEvent({"张三", table++, at.addSecs(-3600), 60, "40", charge},
+                          std::get<Payment>(Settle(in)), goods),
+            at));
         at = at.addSecs(1800);
     }
     {

@@ -84,18 +84,18 @@ void TestGoodsCatalogue::SavesOnlyWhatReads_data() {
                              << "没有保存";
     QTest::newRow("price with three decimals")
         << QStringList{"可乐", "饮料", "3.505", "瓶", "", "", "是", "0"} << false << "没有保存";
-    QTest::newRow("price below zero") << QStringList{"可乐", "饮料", "-1", "瓶", "", "", "是", "0"}
-                                      << false << "没有保存";
-    QTest::newRow("price in words") << QStringList{"可乐", "饮料", "三块", "瓶", "", "", "是", "0"}
-                                    << false << "没有保存";
+    QTest::newRow("price below zero")
+        << QStringList{"可乐", "饮料", "-1", "瓶", "", "", "是", "0"} << false << "没有保存";
+    QTest::newRow("price in words")
+        << QStringList{"可乐", "饮料", "三块", "瓶", "", "", "是", "0"} << false << "没有保存";
     QTest::newRow("no price") << QStringList{"可乐", "饮料", "", "瓶", "", "", "是", "0"} << false
                               << "没有保存";
     QTest::newRow("cost with three decimals")
         << QStringList{"可乐", "饮料", "3", "瓶", "2.125", "", "是", "0"} << false << "没有保存";
-    QTest::newRow("level not whole") << QStringList{"可乐", "饮料", "3", "瓶", "", "", "是", "2.5"}
-                                     << false << "没有保存";
-    QTest::newRow("level below zero") << QStringList{"可乐", "饮料", "3", "瓶", "", "", "是", "-1"}
-                                      << false << "没有保存";
+    QTest::newRow("level not whole")
+        << QStringList{"可乐", "饮料", "3", "瓶", "", "", "是", "2.5"} << false << "没有保存";
+    QTest::newRow("level below zero")
+        << QStringList{"可乐", "饮料", "3", "瓶", "", "", "是", "-1"} << false << "没有保存";
 }
 
 void TestGoodsCatalogue::SavesOnlyWhatReads() {

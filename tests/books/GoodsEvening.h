@@ -29,8 +29,8 @@ public:
             const char* unit;
         };
         static const Row rows[] = {
-            {"可乐", "饮料", "3.5", "瓶"},   {"花生", "零食", "6", "包"},
-            {"中华", "香烟", "45", "包"},    {"矿泉水", "饮料", "1.99", "瓶"},
+            {"可乐", "饮料", "3.5", "瓶"},     {"花生", "零食", "6", "包"},
+            {"中华", "香烟", "45", "包"},      {"矿泉水", "饮料", "1.99", "瓶"},
             {"乐事薯片", "零食", "7.3", "袋"},
         };
         const Row& r = rows[id - 1];
@@ -71,8 +71,8 @@ public:
             Q_ASSERT(std::holds_alternative<Payment>(settled));
             const Payment& payment = std::get<Payment>(settled);
             if (table) {
-                CheckoutFacts facts{QString(), w[1].toInt(), At(when).addSecs(-3600), 60,
-                                    "60",      w[2]};
+                CheckoutFacts facts{QString(), w[1].toInt(), At(when).addSecs(-3600),
+                                    60,        "60",         w[2]};
                 sales_.append(Add(when, CheckoutEvent(facts, payment, goods)));
             } else {
                 sales_.append(Add(when, CounterSaleEvent(QString(), goods, payment)));

@@ -62,12 +62,12 @@ void TestGoodsFigures::Sums_data() {
         << "10.5"
         << "10.5"
         << "0" << 1;
-    QTest::newRow("counter sale by alipay is no cash") << QStringList{"20:30 counter - 支付宝 : 1*3"}
-                                                       << "10.5"
-                                                       << "0"
-                                                       << "10.5"
-                                                       << "0"
-                                                       << "0" << 1;
+    QTest::newRow("counter sale by alipay is no cash")
+        << QStringList{"20:30 counter - 支付宝 : 1*3"} << "10.5"
+        << "0"
+        << "10.5"
+        << "0"
+        << "0" << 1;
     // 30 + 5.97 = 35.97, 35 received: 0.97 short of the grand total.
     QTest::newRow("少收 on the grand total") << QStringList{"21:00 table 3 30 35 : 4*3"} << "35"
                                              << "30"
@@ -92,12 +92,12 @@ void TestGoodsFigures::Sums_data() {
         << "3.5"
         << "52.7"
         << "0" << 0;
-    QTest::newRow("checkout without goods: all is table time") << QStringList{"19:10 pay 1 60 100"}
-                                                               << "60"
-                                                               << "60"
-                                                               << "0"
-                                                               << "60"
-                                                               << "0" << 0;
+    QTest::newRow("checkout without goods: all is table time")
+        << QStringList{"19:10 pay 1 60 100"} << "60"
+        << "60"
+        << "0"
+        << "60"
+        << "0" << 0;
     // 200 + 68.17 + 10.5 + 35 − 15 − 68.17 = 230.5 in the drawer; 141.9 by wechat.
     QTest::newRow("the whole evening") << QStringList{"18:06 float 200",
                                                       "19:10 table 1 49.2 100 : 1*2 2*1 4*3",
@@ -207,8 +207,8 @@ void TestGoodsFigures::ShiftsCountGoodsApart() {
     e.Add("2026-12-24 22:00", s.CloseEvent("张三", count, Evening::At("2026-12-24 22:00")));
     e.PlayAll({"22:30 counter - 微信 : 3*1", "23:00 table 2 12 - : 4*1"});
     for (const JournalLine& l : e.Lines()) {
-        QVERIFY(books.Record({l.Kind, l.Operator, l.Table, l.Amount, l.AmountFen, l.Details},
-                             l.When));
+        QVERIFY(
+            books.Record({l.Kind, l.Operator, l.Table, l.Amount, l.AmountFen, l.Details}, l.When));
     }
     BooksTally day;
     QList<ShiftTakings> shifts;

@@ -106,10 +106,10 @@ void TestGoodsReports::sell(const QString& when, int table, const QString& charg
     in = OnGrandTotal(in, lines);
     const QDateTime at = QDateTime::fromString(when, "yyyy-MM-dd hh:mm");
     hall_->Clock.SetWallClock(at);
-    QVERIFY(hall_->Journal.Record(
-        CheckoutEvent({"张三", table, at.addSecs(-3600), 60, "30", charge},
-                      std::get<Payment>(Settle(in)), lines),
-        at));
+    QVERIFY(
+        hall_->Journal.Record(CheckoutEvent({"张三", table, at.addSecs(-3600), 60, "30", charge},
+                                            std::get<Payment>(Settle(in)), lines),
+                              at));
 }
 
 void TestGoodsReports::GoodsByItemReadBack() {
@@ -148,10 +148,10 @@ void TestGoodsReports::GoodsByItemReadBack() {
     QCOMPARE(o.value("净额").toInteger(), goodsFen);
 
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) QSKIP("no sqlite3");
-    const QString sums = Run(
-        "sqlite3", {":memory:", "-cmd", QStringLiteral(".import --csv '%1' t").arg(csv),
-                    "SELECT COUNT(*), SUM(CAST(ROUND(金额*100) AS INTEGER)), SUM(数量), "
-                    "SUM(商品 LIKE '=%') FROM t"});
+    const QString sums =
+        Run("sqlite3", {":memory:", "-cmd", QStringLiteral(".import --csv '%1' t").arg(csv),
+                        "SELECT COUNT(*), SUM(CAST(ROUND(金额*100) AS INTEGER)), SUM(数量), "
+                        "SUM(商品 LIKE '=%') FROM t"});
     QCOMPARE(sums, QStringLiteral("4|%1|9|0").arg(goodsFen));
 }
 
@@ -162,8 +162,8 @@ void TestGoodsReports::GoodsByCategoryAndItsChart() {
     // The second checkout voided: its goods leave the takings, not the stock.
     Books::CheckoutEntry second;
     QVERIFY(hall_->Journal.FindCheckout(hall_->Journal.LastSeq(), &second));
-    QVERIFY(hall_->Journal.Record(
-        VoidEvent("管理员", second.Line, "输错", true, PayMethod::Cash), hall_->Clock.Now()));
+    QVERIFY(hall_->Journal.Record(VoidEvent("管理员", second.Line, "输错", true, PayMethod::Cash),
+                                  hall_->Clock.Now()));
     ReportWindow report(hall_->Shared);
     report.SetRange(QDate(2026, 12, 24), QDate(2026, 12, 24));
     report.SetKind(ReportKind::GoodsByCategory);
@@ -243,10 +243,9 @@ void TestGoodsReports::SlipsCountGoodsApartAndTogether() {
           QStringLiteral("其中零售商品：10.50"), QStringLiteral("台费与商品合计：72.70"),
           QStringLiteral("收款合计：72.70"), QStringLiteral("其中零售收款：10.50"),
           QStringLiteral("其中零售现金：10.50"), QStringLiteral("应有现金：172.70"),
-          QStringLiteral("撤销商品（结账前）"), QStringLiteral("拿错了"),
-          QStringLiteral("中华×2"), QStringLiteral("90.00"), QStringLiteral("未结账关闭"),
-          QStringLiteral("乐事薯片×1"), QStringLiteral("4号桌（放弃）"),
-          QStringLiteral("花生×2")}) {
+          QStringLiteral("撤销商品（结账前）"), QStringLiteral("拿错了"), QStringLiteral("中华×2"),
+          QStringLiteral("90.00"), QStringLiteral("未结账关闭"), QStringLiteral("乐事薯片×1"),
+          QStringLiteral("4号桌（放弃）"), QStringLiteral("花生×2")}) {
         QVERIFY2(shift.contains(expected), qPrintable(expected + "\n" + shift));
     }
     BooksTally day;

@@ -36,9 +36,8 @@ struct GoodsAdminHall : TestHall {
                    const QString& barcode = QString()) {
         GoodsCatalogue edited = GoodsService->Catalogue();
         QString error;
-        const qint64 id = edited.Add({name, category, price, unit, cost, barcode, true,
-                                      QString::number(level)},
-                                     &error);
+        const qint64 id = edited.Add(
+            {name, category, price, unit, cost, barcode, true, QString::number(level)}, &error);
         if (id == 0 || !GoodsService->SaveCatalogue(edited, &error)) {
             qWarning("%s", qPrintable(error));
             return 0;
