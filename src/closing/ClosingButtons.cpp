@@ -8,16 +8,19 @@
 #include "Clock.h"
 #include "ClosingSlips.h"
 #include "FloatDialog.h"
+#include "Goods.h"
 #include "Prompter.h"
 #include "ReportWindow.h"
 #include "ShiftCloseDialog.h"
 #include "SlipDialog.h"
+#include "StockList.h"
 #include "WindowTable.h"
 
 namespace {
 
 const QString kBooksTitle = QStringLiteral("账本");
 const QString kDayTitle = QStringLiteral("日结");
+const QString kStockTitle = QStringLiteral("库存");
 const QString kNoJournal = QStringLiteral("账本读不出：%1");
 const QString kUnclosed = QStringLiteral("以下营业日还没有日结：%1\n请管理员登录后点“日结”。");
 const QString kDayNotSaved = QStringLiteral("营业日 %1 的日结没有保存：%2");
@@ -94,6 +97,10 @@ void ClosingButtons::loginChanged(LoginState current) {
         for (const QDate& d : unclosed) days.append(BusinessDay::Text(d));
         services_.Prompts->ShowMessage(kUnclosed.arg(days.join(QStringLiteral("、"))), kDayTitle);
     }
+    if (services_.Goods) {
+        const QString low = StockList::LowText(*services_.Goods);
+        if (!low.isEmpty()) services_.Prompts->ShowMessage(low, kStockTitle);
+    }
     if (state.FloatPending()) {
         auto* dialog = new FloatDialog(std::max<qint64>(0, state.ProposedFloatFen()), window_);
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -161,7 +168,9 @@ void ClosingButtons::closeDay() {
                                            kDayTitle);
             return;
         }
-        last = ClosingSlips::DaySlip(tally, day, admin, now());
+        last = ClosingSlips::DaySlip(
+            tally, day, admin, now(),
+            services_.Goods ? StockList::LowLines(*services_.Goods) : QStringList());
     }
     // Over the shift close's window, which stays for its own slip.
     QWidget* owner = open_ ? static_cast<QWidget*>(open_.data()) : window_;

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QTableWidget;
 class ReportChart;
 
@@ -31,6 +32,8 @@ public:
 
 private:
     void showReport(ReportKind kind);
+    // The catalogue's categories and the stock now, for the goods reports.
+    GoodsFacts goodsFacts() const;
     void csvClicked();
     void printClicked();
 
@@ -44,4 +47,5 @@ private:
     QComboBox* kind_ = nullptr;
     QTableWidget* grid_ = nullptr;
     ReportChart* chart_ = nullptr;
+    QLabel* totals_ = nullptr;
 };
