@@ -19,7 +19,8 @@ struct GoodsHall : TestHall {
     static constexpr qint64 kChips = 2;   // 乐事薯片 6 元/包, barcode 6909999000012, stock 10
     static constexpr qint64 kSmokes = 3;  // 红塔山 12.5 元/包, no barcode, stock not counted
 
-    GoodsHall() {
+    // seeded false: an empty catalogue, for the administrator to fill.
+    explicit GoodsHall(bool seeded = true) {
         Dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia4=8.2\r\n");
         Board.LoadPrices(Settings);
         Board.SetStateFile(&State);
@@ -31,6 +32,10 @@ struct GoodsHall : TestHall {
         books.EnsureFile(&error);
         books.Open(Clock.Now());
         QVERIFY2(goods.Open(&error), qPrintable(error));
+        Shared.State = &State;
+        Shared.Journal = &books;
+        Shared.Goods = &goods;
+        if (!seeded) return;
         GoodsCatalogue catalogue = goods.Catalogue();
         const GoodsInput items[] = {
             {QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("3.5"),
@@ -46,9 +51,6 @@ struct GoodsHall : TestHall {
         QVERIFY2(goods.SaveCatalogue(catalogue, &error), qPrintable(error));
         QVERIFY(goods.Deliver(kCola, 24, std::nullopt, QString(), Clock.Now(), &error));
         QVERIFY(goods.Deliver(kChips, 10, std::nullopt, QString(), Clock.Now(), &error));
-        Shared.State = &State;
-        Shared.Journal = &books;
-        Shared.Goods = &goods;
         Login.LogInCashier(QStringLiteral("张三"));
         books.SetOperator(QStringLiteral("张三"));
     }

@@ -9,8 +9,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,12 +62,20 @@ void ClickOn(const QWidget* widget) {
          QStringLiteral("click"), QStringLiteral("1")});
 }
 
-// Answers each modal prompt as it comes on screen with the next keys queued.
+// Answers each message box and question as it comes on screen with the next keys queued.
 struct Answers {
     Answers() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == last_ || queued.isEmpty()) return;
+            // Message boxes and questions only: a modal window of the program is worked by
+            // the steps themselves.
+            QWidget* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!modal || modal == last_) return;
+            if (queued.isEmpty()) {
+                // Says what is waiting unanswered, for a run that would otherwise time out.
+                if (modal != unanswered_) qWarning() << "unanswered:" << modal->windowTitle();
+                unanswered_ = modal;
+                return;
+            }
             if (!modal->windowHandle() || !modal->windowHandle()->isExposed() ||
                 QApplication::activeWindow() != modal)
                 return;
@@ -81,6 +91,7 @@ struct Answers {
 
 private:
     QPointer<QWidget> last_;
+    QPointer<QWidget> unanswered_;
 };
 
 // With QINVAR_SCREENSHOTS set: the screen cut to the windows with their frames.
@@ -97,6 +108,19 @@ void Shot(const QString& name, std::initializer_list<const QWidget*> windows) {
                 .save(QDir(folder).filePath(name)));
 }
 
+// Chinese text as an input method commits it into the field that has the focus.
+void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+}
+
+// The program's window of that name on screen and active.
+QWidget* Active(const char* name) {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->objectName() == QLatin1String(name) ? active : nullptr;
+}
+
 QString Focused() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->window()->objectName() + QLatin1Char('.') + w->objectName() : QString();
@@ -104,7 +128,7 @@ QString Focused() {
 
 // The hall of GoodsHall with the real prompts and the main window on screen.
 struct Hall : GoodsHall {
-    Hall() {
+    explicit Hall(bool seeded = true) : GoodsHall(seeded) {
         Services services = Shared;
         services.Prompts = &prompter;
         services.State = nullptr;  // already read: no start-up question again
@@ -193,14 +217,96 @@ private slots:
         QVERIFY(hall.window->CheckoutWindow());
     }
 
-    // The evening: the administrator's three goods are in the catalogue with their stock
-    // (可乐 24, 乐事薯片 10, 红塔山 not counted). The cashier opens table 3, puts on a cola
+    // The evening: the administrator adds three goods to the catalogue in its editor and
+    // books their stock (可乐 24, 乐事薯片 10, 红塔山 not counted), by mouse and keys, the
+    // names committed as an input method commits them. The cashier opens table 3, puts on a cola
     // and a pack of 红塔山 found by their initials and a pack of chips by its typed barcode,
     // sells a cola at the counter (5 in cash), and settles table 3 after 65 minutes with 50
     // in cash. The stock, the journal and the shift's figures agree.
     void EveningWithGoods() {
-        Hall hall;
+        Hall hall(false);
         Answers answers;
+        hall.Login.LogOut();
+        hall.Login.LogInAdministrator();
+        struct Item {
+            QString Name, Category, Unit, Price, Cost, Barcode, Level;
+            bool Counted;
+            QString Delivered;
+        };
+        const Item items[] = {
+            {"可乐", "饮料", "瓶", "3.5", "2", "6901234567892", "5", true, "24"},
+            {"乐事薯片", "零食", "包", "6", "", "6909999000012", "", true, "10"},
+            {"红塔山", "香烟", "包", "12.5", "", "", "", false, ""},
+        };
+        hall.window->AdminSettingsButtonClicked();
+        QTRY_VERIFY(Active("Form4"));
+        ClickOn(Active("Form4")->findChild<QPushButton*>(QStringLiteral("Command13")));
+        QTRY_VERIFY(Active("Form20"));
+        QWidget* catalogue = Active("Form20");
+        auto field = [&](const char* name) {
+            return catalogue->findChild<QWidget*>(QLatin1String(name));
+        };
+        int saved = 0;
+        for (const Item& item : items) {
+            ClickOn(field("Command1"));  // 新 增
+            ClickOn(field("Text1"));
+            QTRY_COMPARE(Focused(), QStringLiteral("Form20.Text1"));
+            Commit(item.Name);
+            auto* category = static_cast<QComboBox*>(field("Combo1"));
+            category->setCurrentIndex(category->findText(item.Category));
+            ClickOn(field("Text2"));
+            QTRY_COMPARE(Focused(), QStringLiteral("Form20.Text2"));
+            Commit(item.Unit);
+            for (const auto& [name, text] : {std::pair{"Text3", item.Price},
+                                             {"Text4", item.Cost},
+                                             {"Text5", item.Barcode},
+                                             {"Text6", item.Level}}) {
+                if (text.isEmpty()) continue;
+                ClickOn(field(name));
+                QTRY_COMPARE(Focused(), QStringLiteral("Form20.") + QLatin1String(name));
+                Type(text);
+            }
+            if (item.Counted != static_cast<QCheckBox*>(field("Check1"))->isChecked())
+                ClickOn(field("Check1"));
+            answers.queued << QStringLiteral("Return");  // 已保存
+            ClickOn(field("Command2"));
+            ++saved;
+            QTRY_COMPARE(hall.goods.Catalogue().Items().size(), qsizetype(saved));
+            QTRY_VERIFY(Active("Form20"));
+            if (item.Delivered.isEmpty()) continue;
+            // The delivery is a modal window: worked from inside its own loop, from a timer
+            // that finds it on screen.
+            bool delivered = false;
+            QTimer inside;
+            QObject::connect(&inside, &QTimer::timeout, [&] {
+                QWidget* delivery = Active("Form21");
+                if (!delivery || delivered) return;
+                delivered = true;
+                inside.stop();
+                ClickOn(delivery->findChild<QLineEdit*>(QStringLiteral("Text1")));
+                Type(item.Delivered);
+                answers.queued << QStringLiteral("Return");  // 已入库
+                ClickOn(delivery->findChild<QPushButton*>(QStringLiteral("Command1")));
+                QTRY_VERIFY(Active("Form21"));
+                if (saved == 1) Shot(QStringLiteral("goods-delivery.png"), {catalogue, delivery});
+                ClickOn(delivery->findChild<QPushButton*>(QStringLiteral("Command2")));
+            });
+            inside.start(100);
+            ClickOn(field("Command4"));  // 入 库…
+            QTRY_VERIFY(delivered);
+            const qint64 id = hall.goods.Catalogue().Items().constLast().Id;
+            QTRY_COMPARE(hall.goods.Stock(id), item.Delivered.toLongLong());
+            QTRY_VERIFY(Active("Form20"));
+        }
+        Shot(QStringLiteral("goods-catalogue.png"), {catalogue});
+        QCOMPARE(hall.goods.Catalogue().Items()[0].Barcode, QStringLiteral("6901234567892"));
+        QCOMPARE(hall.goods.Catalogue().Items()[2].Price, Money::FromFen(1250));
+        // The cashier's shift.
+        hall.Login.LogOut();
+        hall.Login.LogInCashier(QStringLiteral("张三"));
+        hall.window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), hall.window.get());
+        answers.titles.clear();
         answers.queued << QStringLiteral("Return");  // 是否确定开桌
         Keys(QStringLiteral("3"));
         QTRY_VERIFY(hall.Board.Table(3).IsInUse());
@@ -319,7 +425,8 @@ private slots:
         TestHall after;
         after.Dir.WriteSettingsBytes("[DanJia]\r\nDanJia3=10\r\nDanJia6=8\r\n");
         QFile::remove(after.Dir.Folder().StateFilePath());
-        QVERIFY(QFile::copy(before.Dir.Folder().StateFilePath(), after.Dir.Folder().StateFilePath()));
+        QVERIFY(
+            QFile::copy(before.Dir.Folder().StateFilePath(), after.Dir.Folder().StateFilePath()));
         after.Clock = before.Clock;
         after.Board.SetStateFile(&after.State);
         QtPrompter prompter;
@@ -331,8 +438,8 @@ private slots:
         QTimer step;
         QObject::connect(&step, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !asked.isEmpty() || !box->windowHandle() || !box->windowHandle()->isExposed() ||
-                QApplication::activeWindow() != box)
+            if (!box || !asked.isEmpty() || !box->windowHandle() ||
+                !box->windowHandle()->isExposed() || QApplication::activeWindow() != box)
                 return;
             asked = box->text();
             Shot(QStringLiteral("resume-goods.png"), {box});
