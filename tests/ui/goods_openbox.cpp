@@ -288,7 +288,7 @@ private slots:
                 answers.queued << QStringLiteral("Return");  // 已入库
                 ClickOn(delivery->findChild<QPushButton*>(QStringLiteral("Command1")));
                 QTRY_VERIFY(Active("Form21"));
-                if (saved == 1) Shot(QStringLiteral("goods-delivery.png"), {catalogue, delivery});
+                if (saved == 1) Shot(QStringLiteral("evening-delivery.png"), {catalogue, delivery});
                 ClickOn(delivery->findChild<QPushButton*>(QStringLiteral("Command2")));
             });
             inside.start(100);
@@ -298,7 +298,7 @@ private slots:
             QTRY_COMPARE(hall.goods.Stock(id), item.Delivered.toLongLong());
             QTRY_VERIFY(Active("Form20"));
         }
-        Shot(QStringLiteral("goods-catalogue.png"), {catalogue});
+        Shot(QStringLiteral("evening-catalogue.png"), {catalogue});
         QCOMPARE(hall.goods.Catalogue().Items()[0].Barcode, QStringLiteral("6901234567892"));
         QCOMPARE(hall.goods.Catalogue().Items()[2].Price, Money::FromFen(1250));
         // The cashier's shift.
@@ -330,7 +330,7 @@ private slots:
         Type(QStringLiteral("6909999000012"));
         Keys(QStringLiteral("Return"));
         QTRY_COMPARE(hall.goods.OnTable(3).size(), 3);
-        Shot(QStringLiteral("goods-picker.png"), {picker});
+        Shot(QStringLiteral("evening-picker.png"), {picker});
         Keys(QStringLiteral("Escape"));
         QTRY_VERIFY(!GoodsPicker::Open() || !GoodsPicker::Open()->isVisible());
 
@@ -346,7 +346,7 @@ private slots:
         Type(QStringLiteral("5"));
         QTRY_COMPARE(sale->findChild<QLabel*>(QStringLiteral("Label51"))->text(),
                      QStringLiteral("1.5"));
-        Shot(QStringLiteral("counter-sale.png"), {sale});
+        Shot(QStringLiteral("evening-counter-sale.png"), {sale});
         Keys(QStringLiteral("Return"));
         QTRY_VERIFY(!hall.window->CounterSaleWindow());
 
@@ -364,7 +364,7 @@ private slots:
                  QStringLiteral("22"));
         QCOMPARE(checkout->findChild<QLabel*>(QStringLiteral("Label35"))->text(),
                  QStringLiteral("32"));
-        Shot(QStringLiteral("checkout-goods.png"), {checkout});
+        Shot(QStringLiteral("evening-checkout.png"), {checkout});
         // 完成后打印小票 ticked by its key, then back to the amount received and Enter.
         Keys(QStringLiteral("alt+p"));
         QTRY_VERIFY(checkout->findChild<QCheckBox*>(QStringLiteral("Check2"))->isChecked());
@@ -376,7 +376,7 @@ private slots:
         QWidget* receipt = nullptr;
         QTRY_VERIFY((receipt = qobject_cast<QWidget*>(QApplication::activeWindow())) &&
                     receipt->objectName() == QLatin1String("Form9"));
-        Shot(QStringLiteral("goods-receipt.png"), {receipt});
+        Shot(QStringLiteral("evening-receipt.png"), {receipt});
         Keys(QStringLiteral("Escape"));
         QTRY_VERIFY(!receipt->isVisible());
         QCOMPARE(answers.titles, (QStringList{QStringLiteral("开桌"), QStringLiteral("结账")}));
@@ -400,7 +400,7 @@ private slots:
         // The shift's slip as the cashier sees it (本班, Alt+V).
         Keys(QStringLiteral("alt+v"));
         QTRY_VERIFY(hall.window->Closing()->OpenWindow());
-        Shot(QStringLiteral("goods-shift.png"), {hall.window->Closing()->OpenWindow()});
+        Shot(QStringLiteral("evening-shift.png"), {hall.window->Closing()->OpenWindow()});
         // The shift: the cash the drawer should hold is the checkout's and the sale's.
         ShiftState shift;
         QVERIFY(shift.Read(hall.books.Path()));
