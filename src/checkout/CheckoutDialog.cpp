@@ -33,7 +33,7 @@
 #include "PaymentFrame.h"
 #include "Prompter.h"
 #include "Receipt.h"
-#include "SlipDialog.h"
+#include "ReceiptWindow.h"
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
@@ -300,10 +300,7 @@ void CheckoutDialog::FinishCheckout() {
     QString error;
     const bool journaled = !books || books->Flush(&error);
     if (printReceipt_->isChecked() && services_.Prompts) {
-        auto* slip =
-            new SlipDialog(ReceiptOf(made), kReceiptTitle, *services_.Prompts, parentWidget());
-        slip->setAttribute(Qt::WA_DeleteOnClose);
-        slip->show();
+        ShowReceipt(made, kReceiptTitle, *services_.Prompts, parentWidget());
     }
     close();
     if (!result.Written) ReportUnwrittenRecord(result);

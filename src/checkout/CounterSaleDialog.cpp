@@ -28,7 +28,7 @@
 #include "PaymentFrame.h"
 #include "Prompter.h"
 #include "Receipt.h"
-#include "SlipDialog.h"
+#include "ReceiptWindow.h"
 #include "WindowTable.h"
 
 namespace {
@@ -231,10 +231,7 @@ void CounterSaleDialog::FinishSale() {
         // The receipt is the line as the books hold it.
         const QString who = services_.Journal ? services_.Journal->Operator() : QString();
         const JournalLine line = LineOf(CounterSaleEvent(who, basket_, payment), seq, now, who);
-        auto* slip =
-            new SlipDialog(ReceiptOf(line), kReceiptTitle, *services_.Prompts, parentWidget());
-        slip->setAttribute(Qt::WA_DeleteOnClose);
-        slip->show();
+        ShowReceipt(line, kReceiptTitle, *services_.Prompts, parentWidget());
     }
     close();
 }
