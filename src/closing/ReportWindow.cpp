@@ -36,7 +36,7 @@ const ControlSpec kControls[] = {
      nullptr},
     {"Command3", ControlKind::Button, QStringLiteral("打印/PDF(&P)…"), 10260, 90, 1500, 420,
      nullptr},
-    {"Label3", ControlKind::Label, QString(), 120, 7020, 11760, 300, nullptr},
+    {"Label4", ControlKind::Label, QString(), 120, 7020, 11760, 300, nullptr},
 };
 constexpr double kFromAt[] = {1020, 90, 1620, 420};
 constexpr double kToAt[] = {3060, 90, 1620, 420};
@@ -105,7 +105,7 @@ ReportWindow::ReportWindow(const Services& services, QWidget* parent)
             &ReportWindow::csvClicked);
     connect(static_cast<QPushButton*>(c.value("Command3")), &QPushButton::clicked, this,
             &ReportWindow::printClicked);
-    totals_ = static_cast<QLabel*>(c.value("Label3"));
+    totals_ = static_cast<QLabel*>(c.value("Label4"));
     totals_->setAccessibleName(QStringLiteral("报表合计"));
     connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!Reading()) showReport(AllReports().value(i));
