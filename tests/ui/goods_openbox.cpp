@@ -373,12 +373,12 @@ private slots:
         Keys(QStringLiteral("Return"));
         QTRY_VERIFY(!hall.Board.Table(3).IsInUse());
         // The itemised receipt, from the checkout's journal line.
-        QWidget* receipt = nullptr;
-        QTRY_VERIFY((receipt = qobject_cast<QWidget*>(QApplication::activeWindow())) &&
+        QPointer<QWidget> receipt;  // it goes when it is closed
+        QTRY_VERIFY((receipt = QApplication::activeWindow()) &&
                     receipt->objectName() == QLatin1String("Form9"));
         Shot(QStringLiteral("evening-receipt.png"), {receipt});
         Keys(QStringLiteral("Escape"));
-        QTRY_VERIFY(!receipt->isVisible());
+        QTRY_VERIFY(!receipt || !receipt->isVisible());
         QCOMPARE(answers.titles, (QStringList{QStringLiteral("开桌"), QStringLiteral("结账")}));
 
         // The stock: what came in less what went out, line by line.
