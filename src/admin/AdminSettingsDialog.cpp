@@ -7,6 +7,7 @@
 #include "AccountsDialog.h"
 #include "BackgroundCheck.h"
 #include "Fonts.h"
+#include "GoodsCatalogueDialog.h"
 #include "LoginStatus.h"
 #include "BooksSettingsDialog.h"
 #include "PasswordFrame.h"
@@ -82,6 +83,7 @@ const ControlSpec kForm4[] = {
     {"Command10", K::Button, QStringLiteral("作废结账"), 1680, 5160, 1935, 495, nullptr},
     {"Command11", K::Button, QStringLiteral("挂账查询"), 3720, 5160, 1935, 495, nullptr},
     {"Command12", K::Button, QStringLiteral("账本设置"), 120, 5760, 1455, 495, nullptr},
+    {"Command13", K::Button, QStringLiteral("商品管理"), 1680, 5760, 1935, 495, nullptr},
 };
 
 }  // namespace
@@ -110,6 +112,8 @@ AdminSettingsDialog::AdminSettingsDialog(const Services& services, QWidget* pare
                 BooksSettingsDialog dialog(services_, this);
                 dialog.exec();
             });
+    connect(qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command13"))),
+            &QPushButton::clicked, this, &AdminSettingsDialog::ShowGoods);
     // The whole journal is checked on a thread of its own; the main window tells the result.
     auto* checkJournal = qobject_cast<QPushButton*>(controls.value(QStringLiteral("CommandJournal")));
     checkJournal->setEnabled(services_.JournalCheck != nullptr);
@@ -165,6 +169,10 @@ void AdminSettingsDialog::ChangeAdminPassword() {
 
 void AdminSettingsDialog::ShowVoids() {
     ShowSingle(voids_, [this] { return new VoidDialog(services_, this); });
+}
+
+void AdminSettingsDialog::ShowGoods() {
+    ShowSingle(goods_, [this] { return new GoodsCatalogueDialog(services_, this); });
 }
 
 void AdminSettingsDialog::ShowAccounts() {

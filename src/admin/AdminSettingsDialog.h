@@ -10,6 +10,7 @@
 #include "Services.h"
 
 class AccountsDialog;
+class GoodsCatalogueDialog;
 class PriceEditor;
 class RosterEditor;
 class VoidDialog;
@@ -25,6 +26,7 @@ public:
     void ChangeAdminPassword();  // Command2
     void ShowVoids();            // Command10: the void list (Form7)
     void ShowAccounts();         // Command11: the accounts owing (Form8)
+    void ShowGoods();            // Command13: the catalogue of goods (Form20)
 
 protected:
     // Escape must not close the window: only its close box does.
@@ -36,4 +38,5 @@ private:
     std::unique_ptr<PriceEditor> prices_;
     QPointer<VoidDialog> voids_;
     QPointer<AccountsDialog> accounts_;
+    QPointer<GoodsCatalogueDialog> goods_;
 };

@@ -16,3 +16,8 @@ Prompter::Answer EndingPrompter::AskCarefully(const QString& text, const QString
 QString EndingPrompter::AskPassword(const QString& prompt, const QString& title) {
     return ending_() ? QString() : prompts_.AskPassword(prompt, title);
 }
+
+QString EndingPrompter::AskText(const QString& prompt, const QString& title,
+                                const QStringList& choices) {
+    return ending_() ? QString() : prompts_.AskText(prompt, title, choices);
+}

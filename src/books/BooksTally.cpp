@@ -33,6 +33,62 @@ void BooksTally::noteOperator(const QString& name) {
     }
 }
 
+void BooksTally::visitPayment(const JournalLine& line, Operator& op) {
+    using namespace MoneyDetails;
+    const bool counter = line.Kind == JournalKinds::kCounterSale;
+    takingsFen_ += line.AmountFen;
+    op.TakingsFen += line.AmountFen;
+    const qint64 shortFen = Fen(line, kShort);
+    const qint64 roundOff = Fen(line, kRoundOff);
+    const qint64 discount = Fen(line, kDiscount);
+    shortFen_ += shortFen;
+    roundOffFen_ += roundOff;
+    discountFen_ += discount;
+    op.ShortFen += shortFen;
+    op.RoundOffFen += roundOff;
+    op.DiscountFen += discount;
+    for (const QString& n : kParts) {
+        const QString method = line.Detail(kMethod + n);
+        if (method.isEmpty()) continue;
+        Method& m = methods_[method];
+        const qint64 paid = Fen(line, kAmount + n);
+        m.PaidFen += paid;
+        if (counter) m.CounterFen += paid;
+        ++m.Checkouts;
+    }
+    const BilledGoods billed = GoodsOf(line);
+    const qint64 table = billed.TableCharge.Fen();
+    const qint64 goods = billed.Goods.Fen();
+    tableFen_ += table;
+    goodsFen_ += goods;
+    op.TableFen += table;
+    op.GoodsFen += goods;
+    Day& d = days_[BusinessDay::OfLine(line, dayStart_)];
+    d.TakingsFen += line.AmountFen;
+    d.TableFen += table;
+    d.GoodsFen += goods;
+    hours_[line.When.time().hour()] += line.AmountFen;
+    for (const GoodsLine& g : billed.Lines) {
+        ItemSales& item = items_[g.ItemId];
+        item.Item = g.ItemId;
+        item.Name = g.Name;
+        if (!g.Category.isEmpty()) item.Category = g.Category;
+        item.Quantity += g.Quantity;
+        item.AmountFen += g.Amount().Fen();
+        if (counter) item.CounterQuantity += g.Quantity;
+    }
+    if (!billed.Lines.isEmpty()) sold_.insert(line.Seq, billed.Lines);
+    if (counter) {
+        ++counterSales_;
+        counterTakingsFen_ += line.AmountFen;
+        counterGoodsFen_ += goods;
+        ++op.CounterSales;
+        ++d.CounterSales;
+    } else {
+        ++d.Checkouts;
+    }
+}
+
 void BooksTally::Visit(const JournalLine& line) {
     using namespace MoneyDetails;
     if (lines_ == 0) firstSeq_ = line.Seq;
@@ -43,38 +99,20 @@ void BooksTally::Visit(const JournalLine& line) {
     grandVoidsFen_ = line.VoidsFen;
 
     const QString& kind = line.Kind;
-    if (kind == JournalKinds::kCheckout) {
+    if (kind == JournalKinds::kCounterSale) {
+        noteOperator(line.Operator);
+        visitPayment(line, operators_[line.Operator]);
+    } else if (kind == JournalKinds::kCheckout) {
         noteOperator(line.Operator);
         Operator& op = operators_[line.Operator];
-        takingsFen_ += line.AmountFen;
         ++checkouts_;
-        op.TakingsFen += line.AmountFen;
         ++op.Checkouts;
-        const qint64 shortFen = Fen(line, kShort);
-        const qint64 roundOff = Fen(line, kRoundOff);
-        const qint64 discount = Fen(line, kDiscount);
-        shortFen_ += shortFen;
-        roundOffFen_ += roundOff;
-        discountFen_ += discount;
-        op.ShortFen += shortFen;
-        op.RoundOffFen += roundOff;
-        op.DiscountFen += discount;
-        for (const QString& n : kParts) {
-            const QString method = line.Detail(kMethod + n);
-            if (method.isEmpty()) continue;
-            Method& m = methods_[method];
-            m.PaidFen += Fen(line, kAmount + n);
-            ++m.Checkouts;
-        }
+        visitPayment(line, op);
         const qint64 minutes = line.Detail(kMinutesDetail).toLongLong();
         Table& t = tables_[line.Table];
         t.TakingsFen += line.AmountFen;
         ++t.Checkouts;
         t.Minutes += minutes;
-        Day& d = days_[BusinessDay::OfLine(line, dayStart_)];
-        d.TakingsFen += line.AmountFen;
-        ++d.Checkouts;
-        hours_[line.When.time().hour()] += line.AmountFen;
         // The minutes charged, spread over the hours of the day they fell in (by the clock's
         // fields: no time zone is asked, a year of checkouts is read at every close).
         QDate openedDate;
@@ -92,6 +130,13 @@ void BooksTally::Visit(const JournalLine& line) {
             }
         }
     } else if (kind == JournalKinds::kVoid) {
+        const auto sold = sold_.constFind(line.Detail(Books::VoidedSeqDetail()).toLongLong());
+        if (sold != sold_.cend()) {
+            for (const GoodsLine& g : *sold) {
+                items_[g.ItemId].VoidedQuantity += g.Quantity;
+                items_[g.ItemId].VoidedFen += g.Amount().Fen();
+            }
+        }
         voidsFen_ += line.AmountFen;
         ++voids_;
         const QString cashier = line.Detail(kCheckoutOperator);
@@ -112,11 +157,35 @@ void BooksTally::Visit(const JournalLine& line) {
         cashOutFen_ += line.AmountFen;
     } else if (kind == JournalKinds::kRepayment) {
         methods_[line.Detail(kMethod)].RepaidFen += line.AmountFen;
-    } else if (kind == JournalKinds::kEndedInUse) {
+    } else if (kind == JournalKinds::kEndedInUse || kind == JournalKinds::kDiscarded) {
+        const bool discarded = kind == JournalKinds::kDiscarded;
+        const QString goods = GoodsListText(GoodsOf(line).Lines);
+        // A table discarded at the resume question is named here for the goods it had: its
+        // time is named already by the line of the program's end.
+        if (discarded && goods.isEmpty()) return;
         noteOperator(line.Operator);
-        ++operators_[line.Operator].EndedInUse;
+        if (!discarded) ++operators_[line.Operator].EndedInUse;
         endedInUse_.append({line.Table, DateTimeOf(line.Detail(kOpenedDetail)),
-                            line.Detail(kMinutesDetail).toLongLong(), line.Operator, line.Seq});
+                            line.Detail(kMinutesDetail).toLongLong(), line.Operator, line.Seq,
+                            goods, discarded});
+    } else if (kind == JournalKinds::kGoodsRemoved) {
+        noteOperator(line.Operator);
+        ++operators_[line.Operator].Removed;
+        GoodsRemoved r;
+        r.Seq = line.Seq;
+        r.When = line.When;
+        r.Table = line.Table;
+        r.Operator = line.Operator;
+        r.Goods.ItemId = line.Detail(GoodsDetails::kItemId).toLongLong();
+        r.Goods.Name = line.Detail(GoodsDetails::kItem);
+        r.Goods.Category = line.Detail(GoodsDetails::kCategory);
+        r.Goods.Unit = line.Detail(GoodsDetails::kUnit);
+        r.Goods.Price = Money::FromFen(Fen(line, GoodsDetails::kPrice));
+        r.Goods.Quantity = line.Detail(GoodsDetails::kQuantity).toInt();
+        r.Goods.AddedSeq = line.Detail(GoodsDetails::kAddedSeq).toLongLong();
+        r.AmountFen = Fen(line, GoodsDetails::kAmount);
+        r.Reason = line.Detail(GoodsDetails::kReason);
+        removed_.append(r);
     } else if (kind == JournalKinds::kProblem) {
         problems_.append({line.Seq, line.Detail(Books::ProblemDetail())});
     } else if (kind == JournalKinds::kLogin) {

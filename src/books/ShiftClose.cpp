@@ -87,7 +87,7 @@ void ShiftState::Visit(const JournalLine& line) {
                 ? JournalLine::LocalTime(date, time)
                 : QDateTime();
         inUse_.insert(line.Table, {line.Table, opened.isValid() ? opened : line.When, 0,
-                                   line.Operator, line.Seq});
+                                   line.Operator, line.Seq, QString(), false});
     } else if (kind == JournalKinds::kCheckout || kind == JournalKinds::kEndedInUse ||
                kind == JournalKinds::kDiscarded) {
         inUse_.remove(line.Table);
@@ -214,7 +214,8 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
     *out = BooksTally(dayStartMinutes);
     ShiftTakings current;
     auto flush = [&] {
-        if (shifts && (current.Checkouts || current.VoidsFen || current.CloseSeq)) {
+        if (shifts &&
+            (current.Checkouts || current.CounterSales || current.VoidsFen || current.CloseSeq)) {
             shifts->append(current);
         }
         current = ShiftTakings();
@@ -229,10 +230,16 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
             }
             const QDate day = BusinessDay::OfLine(l, dayStartMinutes);
             if (day < from || day > to) return true;
+            // The shift's figures are the tally's own, taken as its lines go by.
+            const qint64 table = out->TableFen(), goods = out->GoodsFen();
+            const int checkouts = out->Checkouts(), counter = out->CounterSales();
             out->Visit(l);
-            if (l.Kind == JournalKinds::kCheckout) {
+            if (JournalKinds::IsSale(l.Kind)) {
                 current.TakingsFen += l.AmountFen;
-                ++current.Checkouts;
+                current.TableFen += out->TableFen() - table;
+                current.GoodsFen += out->GoodsFen() - goods;
+                current.Checkouts += out->Checkouts() - checkouts;
+                current.CounterSales += out->CounterSales() - counter;
             } else if (l.Kind == JournalKinds::kVoid) {
                 current.VoidsFen += l.AmountFen;
             } else if (l.Kind == ClosingKinds::kShiftClose) {

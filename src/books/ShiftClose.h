@@ -117,9 +117,12 @@ struct ShiftTakings {
     qint64 CloseSeq = 0;  // 0: the shift still open
     QString Operator;     // who closed it
     QDateTime Closed;
-    qint64 TakingsFen = 0;
+    qint64 TakingsFen = 0;  // checkouts and counter sales
     qint64 VoidsFen = 0;
     int Checkouts = 0;
+    qint64 TableFen = 0;  // 台费 of the checkouts
+    qint64 GoodsFen = 0;  // goods of the checkouts and the counter sales
+    int CounterSales = 0;
 };
 
 // The figures of the business days from..to (stored dates), and the takings shift by shift.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTableWidget>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -23,10 +24,16 @@
 #include "DialogKeys.h"
 #include "Fonts.h"
 #include "Goods.h"
+#include "GoodsChanges.h"
+#include "GoodsLinesList.h"
+#include "GoodsPicker.h"
 #include "HallState.h"
 #include "LoginStatus.h"
 #include "PaymentEvents.h"
+#include "PaymentFrame.h"
 #include "Prompter.h"
+#include "Receipt.h"
+#include "ReceiptWindow.h"
 #include "StateFile.h"
 #include "TableBoard.h"
 #include "WindowTable.h"
@@ -37,20 +44,22 @@ const QString kTitle = QStringLiteral("结账");
 const QString kNoPriceTitle = QStringLiteral("单价无效");
 const QString kLogFailedTitle = QStringLiteral("日志写入失败");
 const QString kJournalFailedTitle = QStringLiteral("账本写入失败");
+const QString kReceiptTitle = QStringLiteral("结账小票");
+const QString kGoodsMoved =
+    QStringLiteral("本桌商品刚有变动，已按现在的商品重新计算总计。请核对后再结账。");
 
-constexpr double kClientWidth = 3150;
-// The documented dialog is 4245 twips high; the payment's frames below it make it grow.
-constexpr double kClientHeight = 8775;
-
-// The payment's rows: a label at the left, its control from 1200; 375 twips apart.
-constexpr double Row(int k) { return 240 + k * 375; }
-constexpr double RowLabel(int k) { return Row(k) + 60; }
+// The documented dialog is 3150 x 4245 twips: the goods grow it downward, below the
+// documented controls, and the payment stands in a second column beside them.
+constexpr double kPaymentX = 3135;
+constexpr double kPaymentY = 120;
+constexpr double kClientWidth = kPaymentX + PaymentFrame::kWidth + 120;
+constexpr double kClientHeight = 7500;
 
 // Labels size themselves to their text; the sizes are those of their design texts. The
 // documented controls come first, so that the focus runs Text1, Command1, Command2 and
-// then on into the payment.
+// then on into the payment and the goods.
 // clang-format off
-const std::array<ControlSpec, 47> kControls{{
+const std::array<ControlSpec, 33> kControls{{
     {"Frame1", ControlKind::Frame, QStringLiteral("相关信息"), 120, 120, 2895, 1455, nullptr},
     {"Label1", ControlKind::AutoLabel, QStringLiteral("桌    号："), 240, 240, 900, 180, "Frame1"},
     {"Label2", ControlKind::AutoLabel, QString(), 1320, 240, 180, 180, "Frame1"},
@@ -74,58 +83,19 @@ const std::array<ControlSpec, 47> kControls{{
     {"Label18", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 1320, 180, 180, "Frame2"},
     {"Command1", ControlKind::Button, QStringLiteral("完 成"), 240, 3600, 1095, 495, nullptr},
     {"Command2", ControlKind::Button, QStringLiteral("取 消"), 1800, 3600, 1095, 495, nullptr},
-    {"Frame3", ControlKind::Frame, QStringLiteral("支付方式"), 120, 4200, 2895, 2925, nullptr},
-    {"Label19", ControlKind::AutoLabel, QStringLiteral("方    式："), 240, RowLabel(0), 900, 180, "Frame3"},
-    {"Combo1", ControlKind::ComboBox, QString(), 1200, Row(0), 1575, 315, "Frame3"},
-    {"Label20", ControlKind::AutoLabel, QStringLiteral("平    台："), 240, RowLabel(1), 900, 180, "Frame3"},
-    {"Combo2", ControlKind::ComboBox, QString(), 1200, Row(1), 1575, 315, "Frame3"},
-    {"Label21", ControlKind::AutoLabel, QStringLiteral("券    号："), 240, RowLabel(2), 900, 180, "Frame3"},
-    {"Text2", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame3"},
-    {"Label22", ControlKind::AutoLabel, QStringLiteral("挂 账 人："), 240, RowLabel(3), 900, 180, "Frame3"},
-    {"Text3", ControlKind::LineEdit, QString(), 1200, Row(3), 1575, 315, "Frame3"},
-    {"Check1", ControlKind::CheckBox, QStringLiteral("分两种方式付款"), 240, Row(4), 2535, 315, "Frame3"},
-    {"Label23", ControlKind::AutoLabel, QStringLiteral("第二方式："), 240, RowLabel(5), 900, 180, "Frame3"},
-    {"Combo3", ControlKind::ComboBox, QString(), 1200, Row(5), 1575, 315, "Frame3"},
-    {"Label24", ControlKind::AutoLabel, QStringLiteral("第二金额："), 240, RowLabel(6), 900, 180, "Frame3"},
-    {"Text4", ControlKind::LineEdit, QString(), 1200, Row(6), 855, 315, "Frame3"},
-    {"Label25", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(6), 180, 180, "Frame3"},
-    {"Frame4", ControlKind::Frame, QStringLiteral("减免"), 120, 7230, 2895, 1425, nullptr},
-    {"Label26", ControlKind::AutoLabel, QStringLiteral("抹    零："), 240, RowLabel(0), 900, 180, "Frame4"},
-    {"Text5", ControlKind::LineEdit, QString(), 1200, Row(0), 855, 315, "Frame4"},
-    {"Label27", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(0), 180, 180, "Frame4"},
-    {"Label28", ControlKind::AutoLabel, QStringLiteral("优    惠："), 240, RowLabel(1), 900, 180, "Frame4"},
-    {"Text6", ControlKind::LineEdit, QString(), 1200, Row(1), 855, 315, "Frame4"},
-    {"Label29", ControlKind::AutoLabel, QStringLiteral("元"), 2160, RowLabel(1), 180, 180, "Frame4"},
-    {"Label30", ControlKind::AutoLabel, QStringLiteral("优惠原因："), 240, RowLabel(2), 900, 180, "Frame4"},
-    {"Text7", ControlKind::LineEdit, QString(), 1200, Row(2), 1575, 315, "Frame4"},
+    {"Frame5", ControlKind::Frame, QStringLiteral("商品"), 120, 4200, 2895, 3180, nullptr},
+    {"Command3", ControlKind::Button, QStringLiteral("加商品(&G)…"), 120, 240, 1290, 375, "Frame5"},
+    {"List1", ControlKind::List, QString(), 120, 720, 2655, 1560, "Frame5"},
+    {"Label31", ControlKind::AutoLabel, QStringLiteral("商品合计："), 240, 2460, 900, 180, "Frame5"},
+    {"Label32", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 2460, 90, 180, "Frame5"},
+    {"Label33", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 2460, 180, 180, "Frame5"},
+    {"Label34", ControlKind::AutoLabel, QStringLiteral("总    计："), 240, 2820, 900, 180, "Frame5"},
+    {"Label35", ControlKind::AutoLabel, QStringLiteral("0"), 1200, 2730, 180, 315, "Frame5"},
+    {"Label36", ControlKind::AutoLabel, QStringLiteral("元"), 2160, 2820, 180, 180, "Frame5"},
+    {"Check2", ControlKind::CheckBox, QStringLiteral("完成后打印小票(&P)"), kPaymentX + 120,
+     kPaymentY + PaymentFrame::kHeight + 105, 2655, 315, nullptr},
 }};
 // clang-format on
-
-// Each field of the payment and the label that names it (for the buddy and for
-// assistive technology).
-constexpr std::array<std::pair<const char*, const char*>, 9> kNamedFields{{
-    {"Label19", "Combo1"},
-    {"Label20", "Combo2"},
-    {"Label21", "Text2"},
-    {"Label22", "Text3"},
-    {"Label23", "Combo3"},
-    {"Label24", "Text4"},
-    {"Label26", "Text5"},
-    {"Label28", "Text6"},
-    {"Label30", "Text7"},
-}};
-
-// A label's text as a name: "挂 账 人：" names 挂账人.
-QString NameOf(const QString& labelText) {
-    QString name = labelText;
-    name.remove(u' ');
-    name.remove(u'：');
-    return name;
-}
-
-void FillMethods(QComboBox* box) {
-    for (PayMethod method : AllMethods()) box->addItem(MethodText(method), int(method));
-}
 
 void MakeRedBold(QLabel* label) {
     label->setFont(SongTi(15.75, true));
@@ -167,56 +137,45 @@ CheckoutDialog::CheckoutDialog(const Services& services, QWidget* parent)
     finish_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command1")));
     cancel_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command2")));
 
-    methods_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo1")));
-    platforms_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo2")));
-    voucherCode_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text2")));
-    accountName_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text3")));
-    split_ = qobject_cast<QCheckBox*>(controls.value(QStringLiteral("Check1")));
-    secondMethods_ = qobject_cast<QComboBox*>(controls.value(QStringLiteral("Combo3")));
-    secondAmount_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text4")));
-    roundOff_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text5")));
-    discount_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text6")));
-    discountReason_ = qobject_cast<QLineEdit*>(controls.value(QStringLiteral("Text7")));
-    FillMethods(methods_);
-    FillMethods(secondMethods_);
-    for (VoucherPlatform platform : AllPlatforms())
-        platforms_->addItem(PlatformText(platform), int(platform));
-    for (const auto& [labelName, fieldName] : kNamedFields) {
-        auto* named = label(labelName);
-        QWidget* field = controls.value(QLatin1String(fieldName));
-        named->setBuddy(field);
-        field->setAccessibleName(NameOf(named->text()));
-    }
-    // Names and codes are single lines of the journal; keep them to a sensible length.
-    for (QLineEdit* text : {voucherCode_, accountName_, discountReason_}) text->setMaxLength(40);
-    // Enter in the first amount finishes; in the second amount too. In the other fields
-    // it moves on, so that a scanner that ends a voucher code with Enter cannot finish
-    // a checkout half filled.
-    for (QLineEdit* text : {voucherCode_, accountName_, roundOff_, discount_, discountReason_})
-        connect(text, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    connect(secondAmount_, &QLineEdit::returnPressed, this, &CheckoutDialog::FinishCheckout);
-    for (QComboBox* box : {methods_, platforms_, secondMethods_})
-        connect(box, &QComboBox::currentIndexChanged, this, &CheckoutDialog::paymentChanged);
-    connect(split_, &QCheckBox::toggled, this, &CheckoutDialog::paymentChanged);
-    for (QLineEdit* text :
-         {voucherCode_, accountName_, secondAmount_, roundOff_, discount_, discountReason_})
-        connect(text, &QLineEdit::textChanged, this, &CheckoutDialog::UpdateChange);
-    paymentChanged();
+    addGoods_ = qobject_cast<QPushButton*>(controls.value(QStringLiteral("Command3")));
+    goodsList_ = qobject_cast<QTableWidget*>(controls.value(QStringLiteral("List1")));
+    goodsTotal_ = label("Label32");
+    grandTotal_ = label("Label35");
+    printReceipt_ = qobject_cast<QCheckBox*>(controls.value(QStringLiteral("Check2")));
+    // The payment follows the documented buttons in the focus order, as it always has;
+    // the goods come after it.
+    payment_ = new PaymentFrame(this, kPaymentX, kPaymentY, cancel_);
+    QWidget::setTabOrder(payment_->Last(), addGoods_);
+    QWidget::setTabOrder(addGoods_, goodsList_);
+    QWidget::setTabOrder(goodsList_, printReceipt_);
+    connect(payment_, &PaymentFrame::Changed, this, &CheckoutDialog::UpdateChange);
+    // Enter in the first amount finishes; in the second amount too.
+    connect(payment_, &PaymentFrame::FinishAsked, this, &CheckoutDialog::FinishCheckout);
+    SetUpGoodsList(goodsList_);
+    goodsList_->setAccessibleName(QStringLiteral("本桌商品"));
+    connect(addGoods_, &QPushButton::clicked, this, &CheckoutDialog::AddGoodsClicked);
+    addGoods_->setEnabled(services_.Goods != nullptr);
+    // Goods put on or taken off in any window show here at once.
+    connect(&GoodsChanges::Instance(), &GoodsChanges::Changed, this, [this](int table) {
+        if (!finished_ && table == tableNumber_->text().toInt()) showGoods();
+    });
 
     MakeRedBold(amountDue_);
     MakeRedBold(change_);
+    MakeRedBold(grandTotal_);
     received_->setFont(SongTi(15.75));
     // Each figure and the unit after it, left to right: a long figure pushes its unit on.
-    for (const auto& names : {QStringList{"Label2", "Label3"},
-                              QStringList{"Label7", "Label8", "Label9", "Label10"},
-                              QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"}}) {
+    for (const auto& names :
+         {QStringList{"Label2", "Label3"}, QStringList{"Label7", "Label8", "Label9", "Label10"},
+          QStringList{"Label12", "Label13"}, QStringList{"Label17", "Label18"},
+          QStringList{"Label32", "Label33"}, QStringList{"Label35", "Label36"}}) {
         std::vector<QWidget*> row;
         for (const QString& name : names) row.push_back(controls.value(name));
         figureRows_.push_back(row);
     }
 
     // Enter belongs to the amount received alone: no button may take it as default.
-    for (QPushButton* button : {finish_, cancel_}) {
+    for (QPushButton* button : {finish_, cancel_, addGoods_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -251,7 +210,8 @@ void CheckoutDialog::OpenCheckout(int n) {
     const std::optional<float> price = PriceOf(table);
     const float due = ComputeCharge(table.Hours.toUInt(), table.Minutes.toUInt(), price.value_or(0.0f));
     SetLabelText(amountDue_, FormatAmount(due));
-    keepUnitsClear();
+    // The change shown stays until the amount received is changed, as it always has.
+    showGoods(false);
 
     if (!price && services_.Prompts) {
         services_.Prompts->ShowMessage(
@@ -265,8 +225,8 @@ void CheckoutDialog::OpenCheckout(int n) {
 
 void CheckoutDialog::UpdateChange() {
     const PaymentInput input = paymentInput();
-    // With goods the change is against the grand total, in exact decimals.
-    if (!IsPlainCash(input) || !tableGoods().isEmpty()) {
+    // With goods the change is reckoned on the grand total, exactly.
+    if (!IsPlainCash(input) || !shownGoods_.isEmpty()) {
         // A payment the old dialog never knew: the change is the books' own, and an amount
         // still owed shows with a leading "-" as it always did.
         const auto settled = SettleFigures(input);
@@ -305,6 +265,13 @@ void CheckoutDialog::keepUnitsClear() {
 
 void CheckoutDialog::FinishCheckout() {
     if (finished_) return;
+    // What is billed is what the table holds: goods put on or taken off since they were
+    // shown (from another window) are shown first, for the operator to see the new total.
+    if (tableGoods() != shownGoods_) {
+        showGoods();
+        if (services_.Prompts) services_.Prompts->ShowMessage(kGoodsMoved, kTitle);
+        return;
+    }
     const std::optional<JournalEvent> event = CheckoutEventOrProblem();
     if (!event) return;
     finished_ = true;
@@ -315,7 +282,16 @@ void CheckoutDialog::FinishCheckout() {
     // write, and the appends come after the reset.
     Books* books = services_.Journal;
     StateFile::Change alongside;
-    if (books) alongside = books->Keeping(books->Prepare(*event, services_.Time->Now()));
+    const QDateTime now = services_.Time->Now();
+    JournalLine made = LineOf(*event, 0, now, services_.Login->OperatorName());
+    if (books) {
+        const KeptJournalLine prepared = books->Prepare(*event, now);
+        alongside = books->Keeping(prepared);
+        QByteArray body;
+        QString why;
+        JournalLine parsed;
+        if (JournalLine::Parse(prepared.Bytes.chopped(1), &parsed, &body, &why)) made = parsed;
+    }
     TableBoard* board = services_.Board;
     const AppendResult result = services_.Log->AppendCheckoutRecord(
         services_.Login->OperatorName(), number, openTime_->text(), received_->text(),
@@ -323,6 +299,9 @@ void CheckoutDialog::FinishCheckout() {
         books ? &alongside : nullptr);
     QString error;
     const bool journaled = !books || books->Flush(&error);
+    if (printReceipt_->isChecked() && services_.Prompts) {
+        ShowReceipt(made, kReceiptTitle, *services_.Prompts, parentWidget());
+    }
     close();
     if (!result.Written) ReportUnwrittenRecord(result);
     if (!journaled && services_.Prompts) {
@@ -338,21 +317,7 @@ void CheckoutDialog::FinishCheckout() {
 }
 
 PaymentInput CheckoutDialog::paymentInput() const {
-    PaymentInput input;
-    input.DueText = amountDue_->text();
-    input.ReceivedText = received_->text();
-    input.Method = PayMethod(methods_->currentData().toInt());
-    if (split_->isChecked()) {
-        input.SecondMethod = PayMethod(secondMethods_->currentData().toInt());
-        input.SecondText = secondAmount_->text();
-    }
-    input.Platform = VoucherPlatform(platforms_->currentData().toInt());
-    input.VoucherCode = voucherCode_->text();
-    input.AccountName = accountName_->text();
-    input.RoundOffText = roundOff_->text();
-    input.DiscountText = discount_->text();
-    input.DiscountReason = discountReason_->text();
-    return OnGrandTotal(input, tableGoods());
+    return OnGrandTotal(payment_->Input(amountDue_->text(), received_->text()), shownGoods_);
 }
 
 QList<GoodsLine> CheckoutDialog::tableGoods() const {
@@ -373,29 +338,23 @@ std::optional<JournalEvent> CheckoutDialog::CheckoutEventOrProblem() {
     facts.Minutes = hours_->text().toInt() * 60 + minutes_->text().toInt();
     facts.UnitPrice = unitPrice_;
     facts.DueText = amountDue_->text();
-    return CheckoutEvent(facts, std::get<Payment>(settled), tableGoods());
+    return CheckoutEvent(facts, std::get<Payment>(settled), shownGoods_);
 }
 
-void CheckoutDialog::paymentChanged() {
-    const PayMethod first = PayMethod(methods_->currentData().toInt());
-    const bool split = split_->isChecked();
-    const PayMethod second = PayMethod(secondMethods_->currentData().toInt());
-    auto uses = [&](PayMethod method) { return first == method || (split && second == method); };
-    platforms_->setEnabled(uses(PayMethod::Voucher));
-    voucherCode_->setEnabled(uses(PayMethod::Voucher));
-    accountName_->setEnabled(uses(PayMethod::OnAccount));
-    secondMethods_->setEnabled(split);
-    secondAmount_->setEnabled(split);
-    // A split is two different methods: the second starts at cash, or at the first other one.
-    if (split && second == first) {
-        for (int i = 0; i < secondMethods_->count(); ++i) {
-            if (PayMethod(secondMethods_->itemData(i).toInt()) != first) {
-                secondMethods_->setCurrentIndex(i);  // comes back here once
-                return;
-            }
-        }
-    }
-    UpdateChange();
+void CheckoutDialog::showGoods(bool reckonChange) {
+    shownGoods_ = tableGoods();
+    ShowGoodsLines(goodsList_, shownGoods_);
+    const BillTotals totals = TotalsOf(amountDue_->text(), shownGoods_);
+    SetLabelText(goodsTotal_, totals.Goods.Text());
+    SetLabelText(grandTotal_, totals.Grand.Text());
+    keepUnitsClear();
+    if (reckonChange) UpdateChange();
+}
+
+void CheckoutDialog::AddGoodsClicked() {
+    const int n = tableNumber_->text().toInt();
+    if (!services_.Goods || n < 1 || !services_.Board->Table(n).IsInUse()) return;
+    GoodsPicker::ShowFor(services_, n, parentWidget());
 }
 
 void CheckoutDialog::ReportUnwrittenRecord(const AppendResult& result) {

@@ -12,9 +12,10 @@
 #include "GoodsLine.h"
 #include "Services.h"
 
+class PaymentFrame;
 class QCheckBox;
-class QComboBox;
 class QLabel;
+class QTableWidget;
 struct JournalEvent;
 struct PaymentInput;
 class QLineEdit;
@@ -40,38 +41,36 @@ private:
     // The journal's line for this checkout, or nothing after telling the operator what
     // must be corrected first (a 挂账 without a name, 优惠 without a reason...).
     std::optional<JournalEvent> CheckoutEventOrProblem();
-    // The payment as entered, reckoned on the grand total when the table has goods.
     PaymentInput paymentInput() const;
-    // The goods on the table being settled (none without the goods service).
+    // The goods on the table as the dialog shows them, with their total and the grand
+    // total (the table's charge and the goods): read again whenever they change.
+    void showGoods(bool reckonChange = true);
     QList<GoodsLine> tableGoods() const;
-    void paymentChanged();
+    void AddGoodsClicked();
     void ReportUnwrittenRecord(const AppendResult& result);
     void showChange(const QString& text);
     void keepUnitsClear();
 
     Services services_;
-    QLabel* tableNumber_ = nullptr;        // Label2
-    QLabel* openTime_ = nullptr;           // Label5
-    QLabel* hours_ = nullptr;              // Label7
-    QLabel* minutes_ = nullptr;            // Label9
-    QLabel* amountDue_ = nullptr;          // Label12
-    QLabel* change_ = nullptr;             // Label17
-    QLineEdit* received_ = nullptr;        // Text1
-    QPushButton* finish_ = nullptr;        // Command1
-    QPushButton* cancel_ = nullptr;        // Command2
-    QComboBox* methods_ = nullptr;         // Combo1
-    QComboBox* platforms_ = nullptr;       // Combo2
-    QLineEdit* voucherCode_ = nullptr;     // Text2
-    QLineEdit* accountName_ = nullptr;     // Text3
-    QCheckBox* split_ = nullptr;           // Check1
-    QComboBox* secondMethods_ = nullptr;   // Combo3
-    QLineEdit* secondAmount_ = nullptr;    // Text4
-    QLineEdit* roundOff_ = nullptr;        // Text5
-    QLineEdit* discount_ = nullptr;        // Text6
-    QLineEdit* discountReason_ = nullptr;  // Text7
+    QLabel* tableNumber_ = nullptr;      // Label2
+    QLabel* openTime_ = nullptr;         // Label5
+    QLabel* hours_ = nullptr;            // Label7
+    QLabel* minutes_ = nullptr;          // Label9
+    QLabel* amountDue_ = nullptr;        // Label12
+    QLabel* change_ = nullptr;           // Label17
+    QLineEdit* received_ = nullptr;      // Text1
+    QPushButton* finish_ = nullptr;      // Command1
+    QPushButton* cancel_ = nullptr;      // Command2
+    QPushButton* addGoods_ = nullptr;    // Command3
+    QTableWidget* goodsList_ = nullptr;  // List1
+    QLabel* goodsTotal_ = nullptr;       // Label32
+    QLabel* grandTotal_ = nullptr;       // Label35
+    QCheckBox* printReceipt_ = nullptr;  // Check2
+    PaymentFrame* payment_ = nullptr;    // Frame3 and Frame4
     // Copies taken when the dialog is filled, like the figures the labels show.
     QString unitPrice_;
     qint64 openedWallMs_ = 0;
     bool finished_ = false;
+    QList<GoodsLine> shownGoods_;                    // the table's goods as last shown and billed
     std::vector<std::vector<QWidget*>> figureRows_;  // figures and the units after them
 };

@@ -9,14 +9,17 @@
 #include "ClosingPaper.h"
 #include "ClosingSlips.h"
 #include "FloatDialog.h"
+#include "Goods.h"
 #include "Prompter.h"
 #include "ShiftCloseDialog.h"
+#include "StockList.h"
 #include "WindowTable.h"
 
 namespace {
 
 const QString kBooksTitle = QStringLiteral("账本");
 const QString kDayTitle = QStringLiteral("日结");
+const QString kStockTitle = QStringLiteral("库存");
 const QString kNoJournal = QStringLiteral("账本读不出：%1");
 const QString kUnclosed = QStringLiteral("以下营业日还没有日结：%1\n请管理员登录后点“日结”。");
 const QString kDayNotSaved = QStringLiteral("营业日 %1 的日结没有保存：%2");
@@ -100,6 +103,10 @@ void ClosingButtons::loginChanged(LoginState current) {
         for (const QDate& d : unclosed) days.append(BusinessDay::Text(d));
         services_.Prompts->ShowMessage(kUnclosed.arg(days.join(QStringLiteral("、"))), kDayTitle);
     }
+    if (services_.Goods) {
+        const QString low = StockList::LowText(*services_.Goods);
+        if (!low.isEmpty()) services_.Prompts->ShowMessage(low, kStockTitle);
+    }
     if (state.FloatPending()) {
         auto* dialog = new FloatDialog(std::max<qint64>(0, state.ProposedFloatFen()), window_);
         connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -171,7 +178,9 @@ void ClosingButtons::closeDay() {
         }
         const QString admin = services_.Login->OperatorName();
         const QDateTime at = now();
-        const Slip slip = ClosingSlips::DaySlip(tally, day, admin, at);
+        const Slip slip = ClosingSlips::DaySlip(
+            tally, day, admin, at,
+            services_.Goods ? StockList::LowLines(*services_.Goods) : QStringList());
         JournalEvent close =
             DayCloseEvent(admin, day, tally.FirstSeq(), tally.LastSeq(), tally.LastChain());
         ClosingSlips::AddSlipText(&close.Details, slip);

@@ -24,17 +24,88 @@ void AddOperators(Slip* slip, const BooksTally& tally) {
                    rows);
 }
 
-void AddShiftBody(Slip* slip, const ShiftState& state, const QDateTime& now) {
-    const BooksTally& t = state.Shift();
+// Each operator's table time and goods, where the shift or day sold goods.
+void AddOperatorGoods(Slip* slip, const BooksTally& tally) {
+    if (tally.GoodsFen() == 0 && tally.Removed().isEmpty()) return;
+    QList<QStringList> rows;
+    for (const QString& name : tally.Operators()) {
+        const BooksTally::Operator op = tally.ByOperator().value(name);
+        if (op.Checkouts == 0 && op.CounterSales == 0 && op.Removed == 0) continue;
+        rows.append({name, Yuan(op.TableFen), Yuan(op.GoodsFen), QString::number(op.CounterSales),
+                     QString::number(op.Removed)});
+    }
+    if (rows.isEmpty()) return;
+    slip->AddTable({QStringLiteral("操作员"), QStringLiteral("台费"), QStringLiteral("商品"),
+                    QStringLiteral("零售笔数"), QStringLiteral("撤销")},
+                   rows);
+}
+
+// Table time and goods apart and together, then what lowered the grand total to the
+// takings: 台费 + 商品 − 抹零 − 优惠 − 少收 = 收款.
+void AddTakings(Slip* slip, const BooksTally& t) {
     slip->AddPair(QStringLiteral("结账笔数"), QString::number(t.Checkouts()));
-    slip->AddPair(QStringLiteral("收款合计"), Yuan(t.TakingsFen()));
-    slip->AddPair(QStringLiteral("作废"), Yuan(t.VoidsFen()));
-    slip->AddPair(QStringLiteral("少收"), Yuan(t.ShortFen()));
+    if (t.CounterSales())
+        slip->AddPair(QStringLiteral("零售笔数"), QString::number(t.CounterSales()));
+    slip->AddPair(QStringLiteral("台费"), Yuan(t.TableFen()));
+    slip->AddPair(QStringLiteral("商品"), Yuan(t.GoodsFen()));
+    if (t.CounterSales()) {
+        slip->AddPair(QStringLiteral("其中零售商品"), Yuan(t.CounterGoodsFen()));
+    }
+    slip->AddPair(QStringLiteral("台费与商品合计"), Yuan(t.GrandFen()));
     slip->AddPair(QStringLiteral("抹零"), Yuan(t.RoundOffFen()));
     slip->AddPair(QStringLiteral("优惠"), Yuan(t.DiscountFen()));
+    slip->AddPair(QStringLiteral("少收"), Yuan(t.ShortFen()));
+    slip->AddPair(QStringLiteral("收款合计"), Yuan(t.TakingsFen()));
+    if (t.CounterSales()) {
+        slip->AddPair(QStringLiteral("其中零售收款"), Yuan(t.CounterTakingsFen()));
+    }
+    slip->AddPair(QStringLiteral("作废"), Yuan(t.VoidsFen()));
+}
+
+// Goods taken off a table before its checkout, with the reason given.
+void AddRemoved(Slip* slip, const BooksTally& t) {
+    const QList<GoodsRemoved> removed = t.Removed();
+    if (removed.isEmpty()) return;
+    QList<QStringList> rows;
+    for (const GoodsRemoved& r : removed) {
+        rows.append(
+            {QStringLiteral("%1号桌 %2").arg(r.Table).arg(r.When.toString(QStringLiteral("hh:mm"))),
+             r.Goods.Name + QStringLiteral("×") + QString::number(r.Goods.Quantity),
+             Yuan(r.AmountFen), r.Reason, r.Operator});
+    }
+    slip->AddText(QStringLiteral("撤销商品（结账前）："));
+    slip->AddTable({QStringLiteral("桌台"), QStringLiteral("商品"), QStringLiteral("金额"),
+                    QStringLiteral("原因"), QStringLiteral("操作员")},
+                   rows);
+}
+
+// Tables ended by closing the program, and those discarded at the resume question with
+// goods on them: their time and goods were never paid.
+void AddEndedInUse(Slip* slip, const BooksTally& t) {
+    const QList<TableAtEnd> ended = t.EndedInUse();
+    if (ended.isEmpty()) return;
+    QList<QStringList> rows;
+    for (const TableAtEnd& table : ended) {
+        rows.append({QString::number(table.Table) + QStringLiteral("号桌") +
+                         (table.Discarded ? QStringLiteral("（放弃）") : QString()),
+                     table.Opened.toString(QStringLiteral("MM-dd hh:mm")),
+                     QString::number(table.Minutes), table.Operator,
+                     table.Goods.isEmpty() ? QStringLiteral("—") : table.Goods});
+    }
+    slip->AddText(QStringLiteral("未结账关闭："));
+    slip->AddTable({QStringLiteral("桌台"), QStringLiteral("开桌"), QStringLiteral("分钟"),
+                    QStringLiteral("操作员"), QStringLiteral("商品")},
+                   rows);
+}
+
+void AddShiftBody(Slip* slip, const ShiftState& state, const QDateTime& now) {
+    const BooksTally& t = state.Shift();
+    AddTakings(slip, t);
     slip->AddRule();
     slip->AddPair(QStringLiteral("备用金"), Yuan(t.FloatFen()));
     slip->AddPair(QStringLiteral("现金收款（收款减找零）"), Yuan(t.CashPaidFen()));
+    const qint64 counterCash = t.ByMethod().value(BooksTally::CashMethod()).CounterFen;
+    if (counterCash) slip->AddPair(QStringLiteral("其中零售现金"), Yuan(counterCash));
     slip->AddPair(QStringLiteral("存入"), Yuan(t.CashInFen()));
     slip->AddPair(QStringLiteral("支出"), Yuan(t.CashOutFen()));
     slip->AddPair(QStringLiteral("现金退款"),
@@ -44,6 +115,7 @@ void AddShiftBody(Slip* slip, const ShiftState& state, const QDateTime& now) {
     slip->AddPair(QStringLiteral("应有现金"), Yuan(t.ExpectedCashFen()));
     slip->AddRule();
     AddOperators(slip, t);
+    AddOperatorGoods(slip, t);
     const QList<TableAtEnd> inUse = state.InUse();
     if (!inUse.isEmpty()) {
         QList<QStringList> rows;
@@ -58,19 +130,8 @@ void AddShiftBody(Slip* slip, const ShiftState& state, const QDateTime& now) {
         slip->AddTable({QStringLiteral("桌台"), QStringLiteral("开桌"), QStringLiteral("分钟")},
                        rows);
     }
-    const QList<TableAtEnd> ended = t.EndedInUse();
-    if (!ended.isEmpty()) {
-        QList<QStringList> rows;
-        for (const TableAtEnd& table : ended) {
-            rows.append({QString::number(table.Table) + QStringLiteral("号桌"),
-                         table.Opened.toString(QStringLiteral("MM-dd hh:mm")),
-                         QString::number(table.Minutes), table.Operator});
-        }
-        slip->AddText(QStringLiteral("未结账关闭："));
-        slip->AddTable({QStringLiteral("桌台"), QStringLiteral("开桌"), QStringLiteral("分钟"),
-                        QStringLiteral("操作员")},
-                       rows);
-    }
+    AddEndedInUse(slip, t);
+    AddRemoved(slip, t);
 }
 
 }  // namespace
@@ -164,17 +225,14 @@ Slip ShiftView(const ShiftState& state, const QDateTime& now) {
 }
 
 Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administrator,
-             const QDateTime& now) {
+             const QDateTime& now, const QStringList& lowStock) {
     Slip slip;
     slip.AddTitle(QStringLiteral("日结单"));
     slip.AddPair(QStringLiteral("营业日"), date.toString(QStringLiteral("yyyy-MM-dd")));
     slip.AddPair(QStringLiteral("日结人"), administrator);
     slip.AddPair(QStringLiteral("日结时间"), Stamp(now));
-    slip.AddPair(QStringLiteral("结账笔数"), QString::number(day.Checkouts()));
-    slip.AddPair(QStringLiteral("收款合计"), Yuan(day.TakingsFen()));
-    slip.AddPair(QStringLiteral("作废"), Yuan(day.VoidsFen()));
+    AddTakings(&slip, day);
     slip.AddPair(QStringLiteral("净收款"), Yuan(day.TakingsFen() - day.VoidsFen()));
-    slip.AddPair(QStringLiteral("少收"), Yuan(day.ShortFen()));
     slip.AddRule();
     QList<QStringList> methods;
     for (const QString& m : day.Methods()) {
@@ -193,6 +251,13 @@ Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administra
                       tables);
     }
     AddOperators(&slip, day);
+    AddOperatorGoods(&slip, day);
+    AddEndedInUse(&slip, day);
+    AddRemoved(&slip, day);
+    if (!lowStock.isEmpty()) {
+        slip.AddText(QStringLiteral("库存不足："));
+        for (const QString& line : lowStock) slip.AddText(line);
+    }
     AddJournalFooter(&slip, day);
     return slip;
 }

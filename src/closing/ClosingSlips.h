@@ -22,8 +22,9 @@ Slip ShiftSlip(const ShiftState& state, const QList<CountLine>& lines, const Shi
                const QString& operatorName, const QDateTime& now);
 // 查看本班: the same figures without a count.
 Slip ShiftView(const ShiftState& state, const QDateTime& now);
+// lowStock: the goods at or below their level when the day is closed, one text each.
 Slip DaySlip(const BooksTally& day, const QDate& date, const QString& administrator,
-             const QDateTime& now);
+             const QDateTime& now, const QStringList& lowStock = {});
 
 QString Yuan(qint64 fen);
 

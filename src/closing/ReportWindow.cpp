@@ -13,6 +13,7 @@
 #include "BusinessDay.h"
 #include "Clock.h"
 #include "FixedWindow.h"
+#include "Goods.h"
 #include "Prompter.h"
 #include "ReportChart.h"
 #include "ReportReading.h"
@@ -35,12 +36,13 @@ const ControlSpec kControls[] = {
      nullptr},
     {"Command3", ControlKind::Button, QStringLiteral("打印/PDF(&P)…"), 10260, 90, 1500, 420,
      nullptr},
+    {"Label4", ControlKind::Label, QString(), 120, 7020, 11760, 300, nullptr},
 };
 constexpr double kFromAt[] = {1020, 90, 1620, 420};
 constexpr double kToAt[] = {3060, 90, 1620, 420};
 constexpr double kKindAt[] = {4800, 90, 2400, 420};
-constexpr double kGridAt[] = {120, 660, 5640, 6600};
-constexpr double kChartAt[] = {5880, 660, 6000, 6600};
+constexpr double kGridAt[] = {120, 660, 5640, 6240};
+constexpr double kChartAt[] = {5880, 660, 6000, 6240};
 // Over the middle of the table while the figures are read.
 constexpr double kStatusAt[] = {120, 3720, 5640, 360};
 constexpr double kWidth = 12000;
@@ -103,6 +105,8 @@ ReportWindow::ReportWindow(const Services& services, QWidget* parent)
             &ReportWindow::csvClicked);
     connect(static_cast<QPushButton*>(c.value("Command3")), &QPushButton::clicked, this,
             &ReportWindow::printClicked);
+    totals_ = static_cast<QLabel*>(c.value("Label4"));
+    totals_->setAccessibleName(QStringLiteral("报表合计"));
     connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!Reading()) showReport(AllReports().value(i));
     });
@@ -176,8 +180,22 @@ bool ReportWindow::Refresh() {
     return true;
 }
 
+GoodsFacts ReportWindow::goodsFacts() const {
+    GoodsFacts facts;
+    if (!services_.Goods) return facts;
+    const GoodsCatalogue& catalogue = services_.Goods->Catalogue();
+    facts.Categories = catalogue.Categories();
+    for (const GoodsItem& item : catalogue.Items()) facts.CategoryOf.insert(item.Id, item.Category);
+    facts.Stock = StockList::Of(*services_.Goods);
+    return facts;
+}
+
 void ReportWindow::showReport(ReportKind kind) {
-    table_ = BuildReport(kind, tally_, shifts_, from_->date(), to_->date());
+    table_ = BuildReport(kind, tally_, shifts_, from_->date(), to_->date(), goodsFacts());
+    QStringList totals;
+    for (const auto& [label, value] : table_.Totals)
+        totals.append(label + QStringLiteral("：") + value);
+    totals_->setText(totals.join(QStringLiteral("    ")));
     grid_->clear();
     grid_->setColumnCount(table_.Header.size());
     grid_->setHorizontalHeaderLabels(table_.Header);
@@ -185,7 +203,9 @@ void ReportWindow::showReport(ReportKind kind) {
     for (int r = 0; r < table_.Rows.size(); ++r) {
         for (int col = 0; col < table_.Header.size(); ++col) {
             auto* item = new QTableWidgetItem(table_.Rows[r].value(col));
-            if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (table_.Kinds.value(col) == CsvColumn::Figure) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
             grid_->setItem(r, col, item);
         }
     }
@@ -202,8 +222,13 @@ void ReportWindow::showReport(ReportKind kind) {
         chart_->Show(table_.ChartTitle, table_.Header.value(table_.ChartColumn), categories,
                      values);
         chart_->setVisible(true);
+        Place(grid_, kGridAt);
     } else {
+        // Without a chart the figures take the whole width.
         chart_->setVisible(false);
+        const double wide[] = {kGridAt[0], kGridAt[1], kChartAt[0] + kChartAt[2] - kGridAt[0],
+                               kGridAt[3]};
+        Place(grid_, wide);
     }
 }
 

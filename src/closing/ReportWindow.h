@@ -48,6 +48,8 @@ private:
     void figuresRead(bool read, const QString& error);
     void showReading(bool reading);
     void showReport(ReportKind kind);
+    // The catalogue's categories and the stock now, for the goods reports.
+    GoodsFacts goodsFacts() const;
     void csvClicked();
     void printClicked();
 
@@ -63,4 +65,5 @@ private:
     ReportReading* reading_ = nullptr;
     QTableWidget* grid_ = nullptr;
     ReportChart* chart_ = nullptr;
+    QLabel* totals_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // scripted one that records what was asked and answers from a queue.
 
 #include <QString>
+#include <QStringList>
 
 class Prompter {
 public:
@@ -14,6 +15,10 @@ public:
     virtual bool AskYesNo(const QString& text, const QString& title) = 0;
     // Modal, one masked entry; the text typed, or empty on Cancel.
     virtual QString AskPassword(const QString& prompt, const QString& title) = 0;
+    // Modal, one plain entry offering the choices given (the operator may type another);
+    // the text typed, or empty on Cancel.
+    virtual QString AskText(const QString& prompt, const QString& title,
+                            const QStringList& choices) = 0;
 
     // A question whose answer cannot be taken back: the close box and Escape give no
     // answer (Closed), and Enter presses only the button named by enterGives, so neither

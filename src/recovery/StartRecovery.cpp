@@ -4,20 +4,20 @@
 
 #include "StartRecovery.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTimeZone>
 
 #include "AtomicFile.h"
-#include "ChargeRule.h"
 #include "Books.h"
+#include "ChargeRule.h"
 #include "Goods.h"
-#include "JournalEvents.h"
-
 #include "Clock.h"
 #include "DayLog.h"
+#include "GoodsLine.h"
+#include "JournalEvents.h"
 #include "Prompter.h"
 #include "StateFile.h"
 #include "TableBoard.h"
@@ -243,6 +243,13 @@ QStringList StartRecovery::tableLines(const QList<OpenTableEntry>& tables) const
                 line += QStringLiteral("　（本桌没有有效的单价）");
         }
         lines << line;
+        // The goods on the table come back with it, or go with it.
+        QList<GoodsLine> goods;
+        for (const TableGoodsEntry& entry : state_.State().Goods)
+            if (entry.Table == t.Number) goods << GoodsLine::FromEntry(entry);
+        if (!goods.isEmpty())
+            lines << QStringLiteral("　　商品：%1　商品合计：%2元")
+                         .arg(GoodsListText(goods), GoodsTotal(goods).Text());
     }
     return lines;
 }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -25,20 +26,22 @@
 
 #include "AboutBox.h"
 #include "AdminSettingsDialog.h"
-#include "CashDialog.h"
 #include "AmountSoFar.h"
 #include "AppIcon.h"
 #include "BackgroundCheck.h"
 #include "Books.h"
+#include "CashDialog.h"
 #include "Goods.h"
-#include "JournalEvents.h"
-#include "Clock.h"
 #include "CashierPasswordDialog.h"
 #include "Centring.h"
-#include "ClosingButtons.h"
 #include "CheckoutDialog.h"
+#include "Clock.h"
+#include "ClosingButtons.h"
+#include "CounterSaleDialog.h"
 #include "DayLog.h"
 #include "FirstStart.h"
+#include "GoodsPicker.h"
+#include "JournalEvents.h"
 #include "LoginStatus.h"
 #include "Prompter.h"
 #include "RegularFile.h"
@@ -47,8 +50,8 @@
 #include "StartRecovery.h"
 #include "StateFile.h"
 #include "TableBoard.h"
-#include "UnwrittenBanner.h"
 #include "TextLabel.h"
+#include "UnwrittenBanner.h"
 #include "WindowTable.h"
 
 namespace {
@@ -77,6 +80,18 @@ const ControlSpec kForm1[] = {
     {"Command6", ControlKind::Button, QStringLiteral("收支登记"), 5280, 0, 1335, 615, nullptr},
     {"Frame100", ControlKind::Frame, QStringLiteral("球桌"), 120, 720, 15735, 8055, nullptr},
 };
+
+// Right of the closing buttons, same size and overlap: a sale at the counter, no table.
+const ControlSpec kCounterSaleButton[] = {
+    {"Command11", ControlKind::Button, QStringLiteral("零售(&S)"), 11880, 0, 1335, 615, nullptr},
+};
+const QString kGoodsTitle = QStringLiteral("加商品");
+const QString kGoodsEntry = QStringLiteral("加商品(&G)…");
+const QString kOpenEntry = QStringLiteral("开桌(&O)…");
+const QString kCheckoutEntry = QStringLiteral("结账(&C)…");
+const QString kLogInFirst = QStringLiteral("请先登录。");
+const QString kTableIdle = QStringLiteral("%1号桌没有在使用：请先开桌，再加商品。");
+const QString kNoGoods = QStringLiteral("商品功能不可用：账本没有打开。");
 
 // Where panel n stands inside Frame100.
 const double kPanelAt[TableBoard::kTables][2] = {
@@ -208,6 +223,20 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
     }
     // The shift and day close and the reports, right of the documented row.
     closing_ = new ClosingButtons(services_, this);
+    counterSale_ = qobject_cast<QPushButton*>(
+        BuildControls(this, kCounterSaleButton).value(QStringLiteral("Command11")));
+    counterSale_->hide();
+    connect(counterSale_, &QPushButton::clicked, this, &MainWindow::CounterSaleClicked);
+    // Each panel's menu: what a click does, and the table's goods.
+    for (int n = 1; n <= TableBoard::kTables; ++n) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(panels_[n].Picture), panels_[n].Picture->parentWidget()}) {
+            target->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(
+                target, &QWidget::customContextMenuRequested, this,
+                [this, n, target](const QPoint& at) { showTableMenu(n, target->mapToGlobal(at)); });
+        }
+    }
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -265,8 +294,9 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // The dialogs are children of the window; they go with it, before the services.
-    for (QDialog* dialog : {checkout_.data(), about_.data(), adminSettings_.data(),
-                            cashierSettings_.data(), cash_.data()})
+    for (QDialog* dialog :
+         {checkout_.data(), about_.data(), adminSettings_.data(), cashierSettings_.data(),
+          cash_.data(), counterSaleWindow_.data(), static_cast<QDialog*>(GoodsPicker::Open())})
         delete dialog;
 }
 
@@ -445,6 +475,7 @@ void MainWindow::showLoginState() {
     command_[4]->setVisible(state == LoginState::Administrator);
     command_[5]->setVisible(state == LoginState::Cashier);
     command_[6]->setVisible(state != LoginState::NotLoggedIn);
+    counterSale_->setVisible(state != LoginState::NotLoggedIn && services_.Goods);
 }
 
 void MainWindow::showTable(int n) {
@@ -475,17 +506,68 @@ int MainWindow::TableForKey(int key) {
     return 0;
 }
 
+int MainWindow::GoodsTableForKey(int key, Qt::KeyboardModifiers modifiers, int focusedTable) {
+    const Qt::KeyboardModifiers pressed = modifiers & ~Qt::KeypadModifier;
+    if (pressed == Qt::ControlModifier) return TableForKey(key);
+    if (key == Qt::Key_Plus && (pressed & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return focusedTable;
+    return 0;
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Keys 1 to 9 and 0 click tables 1 to 10, here only and never while an entry field
     // would take the digit.
+    const bool typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     const int n = TableForKey(event->key());
-    if (n > 0 && !(event->modifiers() & ~Qt::KeypadModifier) &&
-        !qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    if (n > 0 && !(event->modifiers() & ~Qt::KeypadModifier) && !typing) {
         event->accept();
         click_.ClickTable(n);
         return;
     }
+    // Ctrl with the table's key, or + on the table chosen, opens its goods.
+    const QWidget* focus = QApplication::focusWidget();
+    const int focused = focus ? focus->property(kTableProperty).toInt() : 0;
+    if (const int goods = GoodsTableForKey(event->key(), event->modifiers(), focused);
+        goods > 0 && !typing) {
+        event->accept();
+        OpenGoods(goods);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void MainWindow::showTableMenu(int n, const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("TableMenu"));
+    const bool inUse = services_.Board->Table(n).IsInUse();
+    QAction* click = menu.addAction(inUse ? kCheckoutEntry : kOpenEntry);
+    QAction* goods = menu.addAction(kGoodsEntry + QStringLiteral("\tCtrl+%1").arg(n % 10));
+    goods->setEnabled(inUse && services_.Goods);
+    QAction* chosen = menu.exec(at);
+    if (chosen == click) click_.ClickTable(n);
+    if (chosen == goods) OpenGoods(n);
+}
+
+void MainWindow::OpenGoods(int n) {
+    if (n < 1 || n > TableBoard::kTables) return;
+    if (services_.Login->State() == LoginState::NotLoggedIn) {
+        services_.Prompts->ShowMessage(kLogInFirst, kGoodsTitle);
+        return;
+    }
+    if (!services_.Goods) {
+        services_.Prompts->ShowMessage(kNoGoods, kGoodsTitle);
+        return;
+    }
+    if (!services_.Board->Table(n).IsInUse()) {
+        services_.Prompts->ShowMessage(kTableIdle.arg(n), kGoodsTitle);
+        return;
+    }
+    GoodsPicker::ShowFor(services_, n, this);
+}
+
+void MainWindow::CounterSaleClicked() {
+    if (services_.Login->State() == LoginState::NotLoggedIn || !services_.Goods) return;
+    ShowSingle(counterSaleWindow_, [this] { return new CounterSaleDialog(services_, this); });
 }
 
 void MainWindow::openCheckout(int n) {
@@ -605,7 +687,9 @@ void MainWindow::recordProgramEnd() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program: every other window goes with it, and the
     // operator's close ends every table, as it always has. Records not yet in their day
-    // file stay kept.
+    // file stay kept. A counter sale not paid sells nothing, unasked: nothing may hold the
+    // program open without its board.
+    if (auto* sale = qobject_cast<CounterSaleDialog*>(counterSaleWindow_.data())) sale->Discard();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible()) window->close();
     recordProgramEnd();

@@ -48,6 +48,13 @@ public:
     static bool WorkAreaHoldsMinimum(const QRect& area);
     // The table a key of the board clicks (1..9, 0 for 10), 0 for any other key.
     static int TableForKey(int key);
+    // The table whose goods a key opens: Ctrl with the table's key, or + on the table
+    // whose picture has the focus (focusedTable, 0 for none); 0 for any other key.
+    static int GoodsTableForKey(int key, Qt::KeyboardModifiers modifiers, int focusedTable);
+    // The goods of table n (in use), for the operator logged in.
+    void OpenGoods(int n);
+    // Command11: a sale at the counter, without a table.
+    void CounterSaleClicked();
     void AboutButtonClicked();
     void AdminSettingsButtonClicked();
     void CashierSettingsButtonClicked();
@@ -60,6 +67,7 @@ public:
     QDialog* AdminSettingsWindow() const { return adminSettings_; }
     QDialog* CashierSettingsWindow() const { return cashierSettings_; }
     ClosingButtons* Closing() const { return closing_; }
+    QDialog* CounterSaleWindow() const { return counterSaleWindow_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +80,7 @@ private:
     void showTable(int n);
     void showPicture(int n, bool inUse);
     void openCheckout(int n);
+    void showTableMenu(int n, const QPoint& at);
     BoardSizes boardSizes() const;
     void placeStatusBar();
     void recordLogin(LoginState current);
@@ -115,9 +124,11 @@ private:
     QPointer<QDialog> adminSettings_;
     QPointer<QDialog> cashierSettings_;
     QPointer<QDialog> cash_;
-    QPointer<QWidget> lastActive_;  // the program's window the operator was last in
-    bool awaitingFrame_ = false;    // shown, but not yet framed by the window manager
-    bool panelsLater_ = false;      // during the start-up sequence
+    QPointer<QDialog> counterSaleWindow_;
+    QPushButton* counterSale_ = nullptr;  // Command11
+    QPointer<QWidget> lastActive_;        // the program's window the operator was last in
+    bool awaitingFrame_ = false;          // shown, but not yet framed by the window manager
+    bool panelsLater_ = false;            // during the start-up sequence
     bool keepTables_ = false;
     bool endRecorded_ = false;
 };

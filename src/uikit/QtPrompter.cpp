@@ -139,3 +139,26 @@ QString QtPrompter::AskPassword(const QString& prompt, const QString& title) {
     if (dialog.exec() != QDialog::Accepted) return QString();
     return dialog.textValue();
 }
+
+QString QtPrompter::AskText(const QString& prompt, const QString& title,
+                            const QStringList& choices) {
+    QWidget* owner = Owner();
+    const FocusReturn focusReturn(owner, *owner_);
+    QInputDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("QtPrompterText"));
+    dialog.setWindowIcon(AppIcon());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (!choices.isEmpty()) {
+        dialog.setComboBoxItems(choices);
+        dialog.setComboBoxEditable(true);
+    }
+    dialog.setOkButtonText(kOk);
+    dialog.setCancelButtonText(kCancel);
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (dialog.layout()) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.textValue();
+}

@@ -21,6 +21,8 @@ public:
     void ShowMessage(const QString& text, const QString& title) override;
     bool AskYesNo(const QString& text, const QString& title) override;
     QString AskPassword(const QString& prompt, const QString& title) override;
+    QString AskText(const QString& prompt, const QString& title,
+                    const QStringList& choices) override;
     Answer AskCarefully(const QString& text, const QString& title, Answer enterGives) override;
 
 private:

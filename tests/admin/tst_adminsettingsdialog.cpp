@@ -77,7 +77,8 @@ void TestAdminSettingsDialog::opensWithSaveButtonsDisabled() {
     for (int box = 0; box <= 9; ++box) expected << QStringLiteral("Text8(%1)").arg(box);
     expected << QStringLiteral("Command4") << QStringLiteral("CommandJournal")
              << QStringLiteral("Command10") << QStringLiteral("Command11")
-             << QStringLiteral("Command12");  // the books rows last
+             << QStringLiteral("Command12")
+             << QStringLiteral("Command13");  // the books and goods rows last
     QStringList order;
     QWidget* first = Edit(&dialog, QStringLiteral("Text1"));
     QWidget* w = first;

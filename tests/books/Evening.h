@@ -32,7 +32,9 @@ public:
         l.Table = e.Table;
         l.Amount = e.Amount;
         l.AmountFen = e.AmountFen;
-        if (e.Kind == JournalKinds::kCheckout) takings_ += e.AmountFen;
+        if (e.Kind == JournalKinds::kCheckout || e.Kind == JournalKinds::kCounterSale) {
+            takings_ += e.AmountFen;
+        }
         if (e.Kind == JournalKinds::kVoid) voids_ += e.AmountFen;
         l.TakingsFen = takings_;
         l.VoidsFen = voids_;

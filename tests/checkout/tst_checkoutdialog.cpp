@@ -136,8 +136,9 @@ void TestCheckoutDialog::windowAsLaidOut() {
     QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("结账"));
     QVERIFY(!dialog->isModal());
-    // 3150 x 4245 twips as documented, grown downward by the payment: 3150 x 8775.
-    QCOMPARE(dialog->size(), QSize(210, 585));
+    // 3150 x 4245 twips as documented, grown downward by the goods and to the right by the
+    // payment: 6150 x 7500.
+    QCOMPARE(dialog->size(), QSize(410, 500));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     const Qt::WindowFlags flags = dialog->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -500,7 +501,7 @@ void TestCheckoutDialog::figuresNeverCoverTheirUnits() {
         QVERIFY(hall.dialog->findChild<QWidget*>(frame)->geometry().right() < hall.dialog->width());
     if (change.size() <= 2) {
         QCOMPARE(hall.dialog->findChild<QLabel*>("Label18")->x(), 144);
-        QCOMPARE(hall.dialog->width(), 210);
+        QCOMPARE(hall.dialog->width(), 410);
     }
 }
 

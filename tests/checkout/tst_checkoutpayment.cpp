@@ -128,15 +128,17 @@ void TestCheckoutPayment::documentedControlsKeepTheirPlaces() {
     for (const Place& place : labels)
         QCOMPARE(hall.Find<QWidget>(place.Name)->pos(),
                  QPoint(px(place.Twips.x()), px(place.Twips.y())));
-    // Everything new lies below the buttons, inside the grown dialog.
+    // Everything new lies below the buttons or right of the documented frames, inside the
+    // grown dialog.
     const int buttonsEnd = hall.Find<QWidget>("Command1")->geometry().bottom();
-    for (const char* frame : {"Frame3", "Frame4"}) {
+    const int framesEnd = hall.Find<QWidget>("Frame1")->geometry().right();
+    for (const char* frame : {"Frame3", "Frame4", "Frame5", "Check2"}) {
         const QRect box = hall.Find<QWidget>(frame)->geometry();
-        QVERIFY(box.top() > buttonsEnd);
+        QVERIFY2(box.top() > buttonsEnd || box.left() > framesEnd, frame);
         QVERIFY(box.bottom() < dialog->height());
         QVERIFY(box.right() < dialog->width());
     }
-    QCOMPARE(dialog->width(), 210);
+    QCOMPARE(dialog->width(), 410);
     QCOMPARE(hall.Find<QComboBox>("Combo1")->currentText(), QStringLiteral("现金"));
     QVERIFY(!hall.Find<QCheckBox>("Check1")->isChecked());
 }

@@ -108,6 +108,9 @@ void TestGoodsRecovery::goodsComeBackWithTheirTable() {
             return Answer::Yes;  // sure to discard
         }
         QString AskPassword(const QString&, const QString&) override { return QString(); }
+        QString AskText(const QString&, const QString&, const QStringList&) override {
+            return QString();
+        }
     } looking;
     looking.start = &next;
     looking.goods = &atQuestion;

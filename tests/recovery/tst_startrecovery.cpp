@@ -54,6 +54,7 @@ public:
         return answers_[i];
     }
     QString AskPassword(const QString&, const QString&) override { return QString(); }
+    QString AskText(const QString&, const QString&, const QStringList&) override { return QString(); }
     QStringList messages, questions;
     QList<Answer> enterGave;
     QByteArray seenAtQuestion;

@@ -10,7 +10,7 @@
 
 class ScriptedPrompter final : public Prompter {
 public:
-    enum class Kind { Message, YesNo, Password };
+    enum class Kind { Message, YesNo, Password, Text };
     struct Asked {
         Kind What;
         QString Text;
@@ -35,6 +35,11 @@ public:
         return passwords.isEmpty() ? QString() : passwords.dequeue();
     }
 
+    QString AskText(const QString& prompt, const QString& title, const QStringList&) override {
+        asked.append({Kind::Text, prompt, title});
+        return texts.isEmpty() ? QString() : texts.dequeue();
+    }
+
     // "Title: text" of every message box shown, in order.
     QStringList Messages() const {
         QStringList out;
@@ -47,4 +52,5 @@ public:
     QQueue<bool> yesNo;
     QQueue<Answer> careful;
     QQueue<QString> passwords;
+    QQueue<QString> texts;
 };

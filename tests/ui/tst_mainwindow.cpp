@@ -541,8 +541,9 @@ private slots:
                                         .arg(four)));
             }
         }
-        // 单    价： on each panel; 桌    号： and 找    零：; the payment's 方式, 平台, 券号, 抹零 and 优惠
-        QCOMPARE(padded, 10 + 2 + 5);
+        // 单    价： on each panel; 桌    号： and 找    零：; the payment's 方式, 平台, 券号, 抹零 and 优惠;
+        // the goods' 总    计：
+        QCOMPARE(padded, 10 + 2 + 5 + 1);
     }
 
     // Every entry field is named by its own label for a screen reader, never by the frame

@@ -1,0 +1,6 @@
+#include "GoodsChanges.h"
+
+GoodsChanges& GoodsChanges::Instance() {
+    static GoodsChanges changes;
+    return changes;
+}
