@@ -1,5 +1,5 @@
-// The program's own start-up (the services and the main window exactly as main() builds
-// them), with a probe that reports when the main window's first frame has been painted,
+// The program's own start-up (the services and the main window built by the code main()
+// runs), with a probe that reports when the main window's first frame has been painted,
 // then one of the measurements below. bench_launch and run.sh drive it.
 //
 // bench_program <hall folder> ready            first frame, then "READY <ms since main>";
@@ -23,24 +23,22 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 
-#include "AppIcon.h"
 #include "BenchStats.h"
 #include "Clock.h"
-#include "DayLog.h"
 #include "FirstPaint.h"
-#include "Fonts.h"
 #include "LoginStatus.h"
 #include "MainWindow.h"
-#include "QtPrompter.h"
+#include "ProcessGuards.h"
+#include "Program.h"
 #include "ScriptedPrompter.h"
-#include "Services.h"
 #include "SettingsFile.h"
 #include "Settled.h"
-#include "StateFile.h"
 #include "StdinEnd.h"
 #include "TableBoard.h"
 #include "Waker.h"
@@ -137,40 +135,36 @@ int main(int argc, char** argv) {
     // A hall that has run before: no first-start question.
     if (!SettingsFile(ProgramFolder(folderPath)).Exists())
         SettingsFile(ProgramFolder(folderPath)).WriteFirstRunValues(QStringLiteral("bench"));
+    // The measurements that open tables leave them in the hall's state file, and the next
+    // start would ask to resume them: each runs on a copy of its own (and holds the hall
+    // lock of that copy, so run.sh can run several at once).
+    QTemporaryDir own;
+    QString hallPath = folderPath;
+    if (mode != "ready" && mode != "census" && mode != "idle") {
+        if (!own.isValid() ||
+            QProcess::execute(
+                QStringLiteral("cp"),
+                {QStringLiteral("-a"), folderPath + QStringLiteral("/."), own.path()}) != 0)
+            return 5;
+        hallPath = own.path();
+    }
 
-    // As main() does it.
+    // As main() does it: the same services, lock, books and window, built by the same code.
+    ProcessGuards::Install();
+    const int endSignals = Program::BlockEndSignals();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qinvar"));
-    QApplication::setApplicationVersion(QStringLiteral("5.8"));
-    InstallDefaultFont();
-    QApplication::setWindowIcon(AppIcon());
-
-    const ProgramFolder folder(folderPath);
-    SystemClock clock;
-    SettingsFile settings(folder);
-    // The board owns its waker; the probe only counts its firings.
-    auto* waker = new BootTimeWaker;
-    TableBoard board(clock, waker);
-    LoginStatus login;
-    QtPrompter realPrompter;
     ScriptedPrompter scripted;
     const bool clicking = mode == "click";
-    Prompter& prompter = clicking ? static_cast<Prompter&>(scripted) : realPrompter;
-    // A state file of its own: run.sh runs several of these on one hall folder at once,
-    // and none must find the tables of another to resume.
-    StateFile state(folder.StateFilePath() + QStringLiteral(".") +
-                    QString::number(QCoreApplication::applicationPid()));
-    board.SetStateFile(&state);
-    DayLog log(folder, clock, state);
-
-    const Services services(folder, clock, settings, board, login, prompter, log, &state);
-
-    MainWindow window(services);
-    window.MainWindowLoaded();
-    realPrompter.SetParent(&window);
     FirstPaint painted(QStringLiteral("Form1"));
     Settled settled(sinceMain);
-    window.ShowCentred();
+    Program program(app, endSignals, ProgramFolder(hallPath), clicking ? &scripted : nullptr);
+    if (!program.Start()) return 2;
+    MainWindow& window = *program.Window();
+    TableBoard& board = program.Board();
+    Waker* waker = &program.BoardWaker();
+    LoginStatus& login = program.Login();
+    SettingsFile& settings = program.Settings();
+    const SystemClock& clock = program.Clock();
 
     QEventLoop first;
     QObject::connect(&painted, &FirstPaint::Painted, &first, &QEventLoop::quit);

@@ -145,12 +145,17 @@ for name, data in [
 
 # The current version: a creation time, appends with their target and its length before
 # the append, notes of other modules. The files above are the older version, still read.
-def state2(created, tables, appends, notes):
+def state2(created, tables, appends, notes, goods=()):
     out = b"QinvarState 2 %d\n" % created
     for n, time, wall, boot, boot_ms in tables:
         out += b"table\t%d\t%s\t%d\t%s\t%d\n" % (n, time.encode(), wall, boot.encode(), boot_ms)
+    for table, seq, item, quantity, price, name, category, unit in goods:
+        out += b"goods\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\n" % (
+            table, seq, item, quantity, price, base64.b64encode(name.encode("utf-8")),
+            base64.b64encode(category.encode("utf-8")), base64.b64encode(unit.encode("utf-8")))
     for seq, target, offset, data in appends:
-        out += b"record\t%d\t%s\t%d\t%s\n" % (seq, target.encode("utf-8"), offset, base64.b64encode(data))
+        kind = b"journal" if target.startswith("账本/") else b"record"
+        out += b"%s\t%d\t%s\t%d\t%s\n" % (kind, seq, target.encode("utf-8"), offset, base64.b64encode(data))
     for name, value in notes:
         out += b"note\t%s\t%s\n" % (name, base64.b64encode(value))
     lines = out.count(b"\n")
@@ -166,5 +171,20 @@ for name, data in [
     ("v2-nothing-in-use", state2(1709700000000, [], [], [])),
     ("v2-cut-short", whole2[: len(whole2) // 2]),
     ("v2-changed-by-hand", whole2.replace(b"14:05:12", b"14:05:13", 1)),
+]:
+    put("fuzz_statefile", name, data)
+
+# Goods on the tables in use, with the journal line that put the last of them on.
+JOURNAL_LINE = "\t".join(["3", "2024-03-07", "19:30:00", "2024-03-07", "加商品", "张三", "10", "", "0",
+                          "0", "0", "商品编号=1;商品=可乐;数量=2", "0" * 64]).encode("utf-8") + b"\n"
+goods2 = state2(1709700000000,
+                [(3, "14:05:12", 1709791512000, BOOT, 5000123), (10, "23:59:59", 1709827199000, BOOT, -42)],
+                [(8, "账本/流水.txt", 4096, JOURNAL_LINE)],
+                [(b"goods_stock", b"1 3 4096 " + b"0" * 64 + b"\n1 -2\n")],
+                [(3, 1, 1, 2, 350, "可乐", "饮料", "瓶"), (10, 3, 7, 9999, 0, "果汁\t🍹", "自制", ""),
+                 (3, 2, 2, 1, 600, "薯片", "零食", "包")])
+for name, data in [
+    ("v2-goods-on-tables", goods2),
+    ("v2-goods-of-a-table-not-in-use", goods2.replace(b"goods\t10", b"goods\t9", 1)),
 ]:
     put("fuzz_statefile", name, data)

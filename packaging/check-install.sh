@@ -45,6 +45,12 @@ grep -q 'xml:lang="zh_CN"' "$metainfo" || bad "no zh_CN texts"
 if [ "$program" = with-program ]; then
   exe="$root/bin/qinvar"
   [ -x "$exe" ] || bad "missing bin/qinvar"
+  # The slips and reports, where the program looks for them from its own folder.
+  paper=$(find "$root/lib" -path '*/qinvar/libqinvar_paper.so' -print -quit)
+  [ -n "$paper" ] && [ -s "$paper" ] || bad "missing lib/.../qinvar/libqinvar_paper.so"
+  if readelf -d "$exe" 2>/dev/null | grep -Eq 'NEEDED.*(Qt6Charts|Qt6PrintSupport)'; then
+    bad "bin/qinvar loads the charts or printing libraries at every start"
+  fi
   # The installed program must not look into the build tree for its libraries.
   if readelf -d "$exe" 2>/dev/null | grep -Eq 'R(UN)?PATH'; then bad "bin/qinvar carries an RPATH"; fi
   # The package's library dependencies, found as cpack finds them: every library the program
@@ -52,8 +58,9 @@ if [ "$program" = with-program ]; then
   work="$dest/shlibdeps"
   mkdir -p "$work/debian"
   printf 'Source: qinvar\n\nPackage: qinvar\nArchitecture: any\n' >"$work/debian/control"
-  if deps=$(cd "$work" && dpkg-shlibdeps -O "$exe" 2>&1); then
+  if deps=$(cd "$work" && dpkg-shlibdeps -O "$exe" ${paper:+"$paper"} 2>&1); then
     echo "$deps" | grep -Eq '^shlibs:Depends=.*libicu[0-9]+' || bad "no ICU in the dependencies: $deps"
+    echo "$deps" | grep -Eq '^shlibs:Depends=.*libqt6charts6' || bad "no Qt Charts in the dependencies: $deps"
   else
     bad "dpkg-shlibdeps: $deps"
   fi

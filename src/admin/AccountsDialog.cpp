@@ -59,9 +59,7 @@ void AccountsDialog::LoadAccounts() {
         total_->setText(kNoJournal);
         return;
     }
-    OpenAccounts accounts;
-    services_.Journal->CheckWhole([&accounts](const JournalLine& line) { accounts.Visit(line); });
-    const QList<OpenAccounts::Account> owing = accounts.Owing();
+    const QList<OpenAccounts::Account> owing = services_.Journal->Accounts().Owing();
     list_->setRowCount(int(owing.size()));
     Money total;
     for (int i = 0; i < owing.size(); ++i) {

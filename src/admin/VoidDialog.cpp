@@ -138,10 +138,8 @@ void VoidDialog::LoadCheckouts() {
     list_->resizeColumnsToContents();
     if (list_->rowCount() > 0) list_->selectRow(0);
 
-    VoidsByCashier voids;
-    services_.Journal->CheckWhole([&voids](const JournalLine& line) { voids.Visit(line); });
     QStringList parts;
-    const QMap<QString, Money> totals = voids.Totals();
+    const QMap<QString, Money> totals = services_.Journal->VoidTotals().Totals();
     for (auto it = totals.begin(); it != totals.end(); ++it)
         parts.append(QStringLiteral("%1 %2 元").arg(it.key(), it.value().Text()));
     voidsByCashier_->setText(parts.isEmpty() ? kVoidsNone

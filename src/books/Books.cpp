@@ -6,9 +6,14 @@
 #include "Books.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
+#include <algorithm>
 
+#include "JournalBackReader.h"
 #include "JournalFile.h"
+#include "JournalFollower.h"
+#include "PaymentEvents.h"
 
 namespace {
 
@@ -20,7 +25,16 @@ bool MovesMoney(const JournalEvent& event) {
 
 }  // namespace
 
-Books::Books(QString journalPath) : path_(std::move(journalPath)) {}
+struct Books::Followed {
+    JournalFollower Follower;
+    OpenAccounts Accounts;
+    VoidsByCashier Voids;
+};
+
+Books::Books(QString journalPath)
+    : path_(std::move(journalPath)), followed_(std::make_unique<Followed>()) {}
+
+Books::~Books() = default;
 
 bool Books::EnsureFile(QString* error) {
     if (start_.isEmpty() && state_) start_ = state_->Note(StartNote());
@@ -169,8 +183,8 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
 
 QDate Books::BusinessDayOf(const QDateTime& when) const {
     // On the date and time as shown: a change of daylight saving or zone moves nothing.
-    const QDateTime shifted = QDateTime(when.date(), when.time(), Qt::UTC)
-                                  .addSecs(-qint64(businessDayStart_) * 60);
+    const QDateTime shifted =
+        QDateTime(when.date(), when.time(), Qt::UTC).addSecs(-qint64(businessDayStart_) * 60);
     return shifted.date();
 }
 
@@ -339,7 +353,8 @@ JournalCheckResult Books::CheckWhole(const QString& path, const JournalMark& mar
 
 JournalCheckResult Books::CheckWhole(const std::function<void(const JournalLine&)>& visit) const {
     // Up to the end of the last line known written: nothing is read half.
-    return JournalCheck::Whole(path_, mark_, visit, mark_.Valid() ? mark_.Offset + mark_.Length : -1);
+    return JournalCheck::Whole(path_, mark_, visit,
+                               mark_.Valid() ? mark_.Offset + mark_.Length : -1);
 }
 
 void Books::TakeWholeCheck(const JournalCheckResult& result,
@@ -353,31 +368,61 @@ void Books::TakeWholeCheck(const JournalCheckResult& result,
 }
 
 QList<Books::CheckoutEntry> Books::RecentCheckouts(int limit) const {
-    QList<CheckoutEntry> recent;
-    CheckWhole([&](const JournalLine& l) {
-        if (JournalKinds::IsSale(l.Kind)) {
-            recent.append({l, false});
-            if (recent.size() > limit) recent.removeFirst();
-        } else if (l.Kind == JournalKinds::kVoid) {
-            const qint64 voided = l.Detail(VoidedSeqDetail()).toLongLong();
-            for (CheckoutEntry& e : recent)
-                if (e.Line.Seq == voided) e.Voided = true;
+    QList<CheckoutEntry> newestFirst;
+    QHash<qint64, qsizetype> listed;  // a checkout's place in newestFirst, by number
+    QSet<qint64> voided;              // named by a void after the lines read so far
+    JournalBackReader reader;
+    QString error;
+    bytesRead_ = 0;
+    if (limit > 0 && reader.Open(path_, writtenEnd(), &error)) {
+        JournalReader::Line raw;
+        while (newestFirst.size() < limit && reader.Previous(&raw)) {
+            JournalLine l;
+            if (raw.TooLong || !JournalLine::Parse(raw.Bytes, &l, nullptr, nullptr)) continue;
+            if (l.Kind == JournalKinds::kVoid) {
+                voided.insert(l.Detail(VoidedSeqDetail()).toLongLong());
+            } else if (JournalKinds::IsSale(l.Kind)) {
+                // A number seen twice (a line put in by hand, which the check names): the
+                // one written first is the checkout.
+                const auto at = listed.constFind(l.Seq);
+                if (at != listed.cend()) {
+                    newestFirst[*at] = {l, voided.contains(l.Seq)};
+                } else {
+                    listed.insert(l.Seq, newestFirst.size());
+                    newestFirst.append({l, voided.contains(l.Seq)});
+                }
+            }
         }
-    });
-    return recent;
+        bytesRead_ = reader.BytesRead();
+    }
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
 }
 
 bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
     bool found = false;
-    CheckWhole([&](const JournalLine& l) {
-        if (JournalKinds::IsSale(l.Kind) && l.Seq == seq) {
-            *entry = {l, false};
-            found = true;
-        } else if (found && l.Kind == JournalKinds::kVoid &&
-                   l.Detail(VoidedSeqDetail()).toLongLong() == seq) {
-            entry->Voided = true;
+    bool voided = false;  // a void of it after the lines read so far
+    JournalBackReader reader;
+    QString error;
+    bytesRead_ = 0;
+    if (reader.Open(path_, writtenEnd(), &error)) {
+        JournalReader::Line raw;
+        while (reader.Previous(&raw)) {
+            JournalLine l;
+            if (raw.TooLong || !JournalLine::Parse(raw.Bytes, &l, nullptr, nullptr)) continue;
+            // Numbers fall towards the start: before the first line numbered below seq, the
+            // one written first with that number is the checkout.
+            if (l.Seq < seq) break;
+            if (JournalKinds::IsSale(l.Kind) && l.Seq == seq) {
+                *entry = {l, voided};
+                found = true;
+            } else if (l.Kind == JournalKinds::kVoid &&
+                       l.Detail(VoidedSeqDetail()).toLongLong() == seq) {
+                voided = true;
+            }
         }
-    });
+        bytesRead_ = reader.BytesRead();
+    }
     // An unwritten void counts too: it is on its way.
     for (const KeptJournalLine& kept : Unwritten()) {
         JournalLine l;
@@ -386,4 +431,30 @@ bool Books::FindCheckout(qint64 seq, CheckoutEntry* entry) const {
             entry->Voided = true;
     }
     return found;
+}
+
+void Books::follow(QString* error) {
+    Followed& f = *followed_;
+    f.Follower.Read(
+        path_, writtenEnd(),
+        [&f] {
+            f.Accounts = OpenAccounts();
+            f.Voids = VoidsByCashier();
+        },
+        [&f](const JournalLine& line) {
+            f.Accounts.Visit(line);
+            f.Voids.Visit(line);
+        },
+        error);
+    bytesRead_ = f.Follower.BytesRead();
+}
+
+const OpenAccounts& Books::Accounts(QString* error) {
+    follow(error);
+    return followed_->Accounts;
+}
+
+const VoidsByCashier& Books::VoidTotals(QString* error) {
+    follow(error);
+    return followed_->Voids;
 }

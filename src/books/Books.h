@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "JournalCheck.h"
 #include "JournalLine.h"
@@ -37,9 +38,13 @@ struct KeptJournalLine {
     bool operator==(const KeptJournalLine&) const = default;
 };
 
+class OpenAccounts;
+class VoidsByCashier;
+
 class Books {
 public:
     explicit Books(QString journalPath);
+    ~Books();
 
     QString Path() const { return path_; }
 
@@ -133,14 +138,25 @@ public:
                                          const std::atomic_bool* stop = nullptr);
 
     // Checkouts and counter sales (JournalKinds::IsSale), newest last, at most `limit` of
-    // them (streamed: bounded memory), each with whether it has been voided.
+    // them, each with whether it has been voided: read from the journal's end back to the
+    // oldest of them (a void always follows what it voids), so the cost is that of the
+    // lines shown.
     struct CheckoutEntry {
         JournalLine Line;
         bool Voided = false;
     };
     QList<CheckoutEntry> RecentCheckouts(int limit) const;
-    // Finds the checkout or counter sale numbered seq. False when the journal has none.
+    // Finds the checkout or counter sale numbered seq, read from the journal's end back to
+    // it. False when the journal has none.
     bool FindCheckout(qint64 seq, CheckoutEntry* entry) const;
+
+    // The accounts still owing (挂账 less 还款) and the voids by cashier over the whole
+    // journal: the first call of a run reads the journal through, every later one only the
+    // lines added since.
+    const OpenAccounts& Accounts(QString* error = nullptr);
+    const VoidsByCashier& VoidTotals(QString* error = nullptr);
+    // Bytes of the journal read by the last of the four above (the tests count them).
+    qint64 BytesRead() const { return bytesRead_; }
 
     // Names of the details the journal's own lines use.
     static QString ProblemSeqDetail() { return QStringLiteral("序号"); }
@@ -176,4 +192,11 @@ private:
     QList<QPair<qint64, QString>> untold_;  // the problem line's number and text
     bool opened_ = false;
     bool lastInJournal_ = false;
+    // The whole-journal figures the windows show, followed as the journal grows.
+    struct Followed;
+    std::unique_ptr<Followed> followed_;
+    void follow(QString* error);
+    // The end of the last line known written: nothing after it is read half.
+    qint64 writtenEnd() const { return mark_.Valid() ? mark_.Offset + mark_.Length : -1; }
+    mutable qint64 bytesRead_ = 0;
 };

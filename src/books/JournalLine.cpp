@@ -7,17 +7,34 @@
 
 #include <QCryptographicHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-bool ToInt64(const QByteArray& text, qint64* out) {
+// A whole number exactly as QByteArray::number writes it: an optional minus, no leading
+// zero, no "-0", within 64 bits.
+bool ReadInt64(QByteArrayView text, qint64* out) {
     if (text.isEmpty() || text.size() > 20) return false;
-    bool ok = false;
-    *out = text.toLongLong(&ok);
-    return ok && QByteArray::number(*out) == text;
+    const bool negative = text[0] == '-';
+    const qsizetype first = negative ? 1 : 0;
+    if (first == text.size()) return false;
+    if (text[first] == '0' && (negative || text.size() > 1)) return false;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 value = 0;
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        const unsigned digit = unsigned(c - '0');
+        if (value > (limit - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    *out = negative ? qint64(0 - value) : qint64(value);
+    return true;
 }
 
-bool IsHex(const QByteArray& text, int length) {
+bool IsHex(QByteArrayView text, int length) {
     if (text.size() != length) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -25,7 +42,7 @@ bool IsHex(const QByteArray& text, int length) {
 }
 
 // A decimal amount as the program writes it: optional minus, digits, optional fraction.
-bool IsAmountText(const QByteArray& text) {
+bool IsAmountText(QByteArrayView text) {
     qsizetype i = text.startsWith('-') ? 1 : 0;
     const qsizetype intStart = i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
@@ -49,7 +66,7 @@ void PutDigits(QByteArray* out, int value, int width) {
     out->append(digits, width);
 }
 
-int TakeDigits(const QByteArray& text, qsizetype at, int width) {
+int TakeDigits(QByteArrayView text, qsizetype at, int width) {
     int value = 0;
     for (int k = 0; k < width; ++k) {
         const char c = text[at + k];
@@ -81,16 +98,99 @@ QByteArray TimeText(const QTime& time) {
     return out;
 }
 
-QDate DateOf(const QByteArray& text) {
+QDate DateOf(QByteArrayView text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return QDate();
     const int y = TakeDigits(text, 0, 4), m = TakeDigits(text, 5, 2), d = TakeDigits(text, 8, 2);
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
-QTime TimeOf(const QByteArray& text) {
+QTime TimeOf(QByteArrayView text) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':') return QTime();
     const int h = TakeDigits(text, 0, 2), m = TakeDigits(text, 3, 2), s = TakeDigits(text, 6, 2);
     return h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
+}
+
+// Unescapes one text field and decodes its UTF-8; false for anything the program never
+// writes there (a raw tab or line break, an unknown escape, a lone backslash, bytes that
+// are no UTF-8, and inside 详情 a raw ";").
+bool UnescapeView(QByteArrayView bytes, QString* out, bool inDetails) {
+    // Most fields are plain ASCII with nothing escaped: taken as they are.
+    bool plain = true;
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80 || c == '\\' || c == '\t' || c == '\n' || c == '\r' ||
+            (inDetails && c == ';')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        *out = QString::fromLatin1(bytes);
+        return true;
+    }
+    QVarLengthArray<char, 256> raw;
+    raw.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\t' || c == '\n' || c == '\r') return false;
+        if (inDetails && c == ';') return false;
+        if (c != '\\') {
+            raw.append(c);
+            continue;
+        }
+        if (++i == bytes.size()) return false;
+        switch (bytes[i]) {
+            case '\\':
+                raw.append('\\');
+                break;
+            case 't':
+                raw.append('\t');
+                break;
+            case 'n':
+                raw.append('\n');
+                break;
+            case 'r':
+                raw.append('\r');
+                break;
+            case ';':
+                if (!inDetails) return false;
+                raw.append(';');
+                break;
+            default:
+                return false;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *out = utf8(QByteArrayView(raw.constData(), raw.size()));
+    return !utf8.hasError();
+}
+
+// A text field. Decoded and escaped again it gives the same bytes, but for a byte-order
+// mark at its start, which the decoder drops and writing would not put back: *foreign
+// notes that the line is not in the program's own form.
+bool ReadText(QByteArrayView bytes, QString* out, bool inDetails, bool* foreign) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) *foreign = true;
+    return UnescapeView(bytes, out, inDetails);
+}
+
+// The local date and time of a line. Asking the system for the zone's offset costs a look
+// at /etc/localtime every time, and years of journal have a few lines a minute: a day whose
+// offset is the same at its start and its end takes that offset for all its lines; a day
+// with a change of offset asks for each line.
+QDateTime LocalDateTime(const QDate& date, const QTime& time) {
+    struct DayOffset {
+        QDate Day;
+        bool Even = false;
+        int Offset = 0;
+    };
+    thread_local DayOffset day;
+    if (day.Day != date) {
+        const QDateTime first(date, QTime(0, 0)), last(date, QTime(23, 59, 59));
+        day.Day = date;
+        day.Even =
+            first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc();
+        day.Offset = first.offsetFromUtc();
+    }
+    return day.Even ? QDateTime(date, time, Qt::OffsetFromUTC, day.Offset) : QDateTime(date, time);
 }
 
 }  // namespace
@@ -130,41 +230,7 @@ QByteArray JournalLine::Escape(const QString& text, bool inDetails) {
 }
 
 bool JournalLine::Unescape(const QByteArray& bytes, QString* out, bool inDetails) {
-    QByteArray raw;
-    raw.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\t' || c == '\n' || c == '\r') return false;
-        if (inDetails && c == ';') return false;
-        if (c != '\\') {
-            raw += c;
-            continue;
-        }
-        if (++i == bytes.size()) return false;
-        switch (bytes[i]) {
-            case '\\':
-                raw += '\\';
-                break;
-            case 't':
-                raw += '\t';
-                break;
-            case 'n':
-                raw += '\n';
-                break;
-            case 'r':
-                raw += '\r';
-                break;
-            case ';':
-                if (!inDetails) return false;
-                raw += ';';
-                break;
-            default:
-                return false;
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    *out = utf8(raw);
-    return !utf8.hasError();
+    return UnescapeView(bytes, out, inDetails);
 }
 
 QByteArray JournalLine::Body() const {
@@ -214,52 +280,70 @@ bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* bo
         if (why) *why = what;
         return false;
     };
-    const QList<QByteArray> f = line.split('\t');
-    if (f.size() != kFields) return fail(QStringLiteral("字段数目不对"));
+    // The fields are views into the line: nothing is copied before it is known to be good.
+    QByteArrayView f[kFields];
+    {
+        const char* const begin = line.constData();
+        const char* const stop = begin + line.size();
+        const char* at = begin;
+        for (int i = 0; i < kFields - 1; ++i) {
+            const void* tab = std::memchr(at, '\t', size_t(stop - at));
+            if (!tab) return fail(QStringLiteral("字段数目不对"));
+            f[i] = QByteArrayView(at, static_cast<const char*>(tab) - at);
+            at = static_cast<const char*>(tab) + 1;
+        }
+        if (std::memchr(at, '\t', size_t(stop - at))) return fail(QStringLiteral("字段数目不对"));
+        f[kFields - 1] = QByteArrayView(at, stop - at);
+    }
     JournalLine l;
-    if (!ToInt64(f[0], &l.Seq) || l.Seq < 1) return fail(QStringLiteral("序号无法读取"));
+    if (!ReadInt64(f[0], &l.Seq) || l.Seq < 1) return fail(QStringLiteral("序号无法读取"));
     const QDate date = DateOf(f[1]);
     const QTime time = TimeOf(f[2]);
     if (!date.isValid() || !time.isValid()) return fail(QStringLiteral("日期或时间无法读取"));
-    // A local date and time costs a look at the time zone: only made when asked for.
-    if (withTime) l.When = QDateTime(date, time);
-    if (!Unescape(f[3], &l.BusinessDay) || !Unescape(f[4], &l.Kind) || l.Kind.isEmpty() ||
-        !Unescape(f[5], &l.Operator))
+    if (withTime) l.When = LocalDateTime(date, time);
+    bool foreign = false;
+    if (!ReadText(f[3], &l.BusinessDay, false, &foreign) ||
+        !ReadText(f[4], &l.Kind, false, &foreign) || l.Kind.isEmpty() ||
+        !ReadText(f[5], &l.Operator, false, &foreign))
         return fail(QStringLiteral("文字字段无法读取"));
     if (!f[6].isEmpty()) {
         qint64 table = 0;
-        if (!ToInt64(f[6], &table) || table < 1 || table > 99)
+        if (!ReadInt64(f[6], &table) || table < 1 || table > 99)
             return fail(QStringLiteral("桌号无法读取"));
         l.Table = int(table);
     }
     if (!f[7].isEmpty() && !IsAmountText(f[7])) return fail(QStringLiteral("金额无法读取"));
     l.Amount = QString::fromLatin1(f[7]);
-    if (!ToInt64(f[8], &l.AmountFen) || !ToInt64(f[9], &l.TakingsFen) ||
-        !ToInt64(f[10], &l.VoidsFen) || l.TakingsFen < 0 || l.VoidsFen < 0)
+    if (!ReadInt64(f[8], &l.AmountFen) || !ReadInt64(f[9], &l.TakingsFen) ||
+        !ReadInt64(f[10], &l.VoidsFen) || l.TakingsFen < 0 || l.VoidsFen < 0)
         return fail(QStringLiteral("金额（分）无法读取"));
-    if (!f[11].isEmpty()) {
-        for (qsizetype at = 0; at <= f[11].size();) {
+    const QByteArrayView details = f[11];
+    if (!details.isEmpty()) {
+        l.Details.reserve(details.count(';') + 1);
+        for (qsizetype at = 0; at <= details.size();) {
             // Split at ";" not escaped by a backslash.
             qsizetype end = at;
-            while (end < f[11].size() && f[11][end] != ';') end += f[11][end] == '\\' ? 2 : 1;
-            const QByteArray pair = f[11].mid(at, end - at);
+            while (end < details.size() && details[end] != ';') end += details[end] == '\\' ? 2 : 1;
+            const QByteArrayView pair = details.sliced(at, std::min(end, details.size()) - at);
+            // The name is what comes before the first "=": a name never holds one (it is
+            // written unescaped), a value may.
             const qsizetype eq = pair.indexOf('=');
             QString name, value;
-            if (eq <= 0 || !Unescape(pair.left(eq), &name, true) ||
-                !Unescape(pair.mid(eq + 1), &value, true))
+            if (eq <= 0 || !ReadText(pair.first(eq), &name, true, &foreign) ||
+                !ReadText(pair.sliced(eq + 1), &value, true, &foreign))
                 return fail(QStringLiteral("详情无法读取"));
-            l.Details.append({name, value});
+            l.Details.append({std::move(name), std::move(value)});
             at = end + 1;
         }
     }
     if (!IsHex(f[12], kChainChars)) return fail(QStringLiteral("校验值无法读取"));
-    l.Chain = f[12];
-    const QByteArray covered = line.left(line.size() - kChainChars);
-    // Only the program's own form counts: the same fields written again give the same bytes.
-    // The date and time read back only as written (fixed widths, a real date).
-    if (l.bodyWith(f[1], f[2]) != covered) return fail(QStringLiteral("不是程序写入的格式"));
-    if (body) *body = covered;
-    *out = l;
+    // Every other field was read in the one form the program writes it in, so the same
+    // fields written again give these very bytes: what the chain value covers is the line
+    // as read.
+    if (foreign) return fail(QStringLiteral("不是程序写入的格式"));
+    l.Chain = f[12].toByteArray();
+    if (body) *body = line.first(line.size() - kChainChars);
+    *out = std::move(l);
     return true;
 }
 

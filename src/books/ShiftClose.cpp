@@ -45,17 +45,6 @@ bool Stream(const QString& path, qint64 from, const std::function<bool(const Jou
     return true;
 }
 
-bool Stream(const QString& path, const std::function<void(const JournalLine&)>& visit,
-            QString* error) {
-    return Stream(
-        path, 0,
-        [&](const JournalLine& l) {
-            visit(l);
-            return true;
-        },
-        error);
-}
-
 }  // namespace
 
 ShiftState::ShiftState(int dayStartMinutes) : dayStart_(dayStartMinutes), shift_(dayStartMinutes) {}
@@ -209,7 +198,8 @@ bool ReadDay(const QString& journalPath, const QDate& day, int dayStartMinutes, 
 }
 
 bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, int dayStartMinutes,
-              BooksTally* out, QList<ShiftTakings>* shifts, QString* error) {
+              BooksTally* out, QList<ShiftTakings>* shifts, QString* error,
+              const std::atomic_bool* stop) {
     *out = BooksTally(dayStartMinutes);
     ShiftTakings current;
     auto flush = [&] {
@@ -219,11 +209,16 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
         }
         current = ShiftTakings();
     };
+    bool stopped = false;
     const bool read = Stream(
-        journalPath,
+        journalPath, 0,
         [&](const JournalLine& l) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                stopped = true;
+                return false;
+            }
             const QDate day = BusinessDay::OfLine(l, dayStartMinutes);
-            if (day < from || day > to) return;
+            if (day < from || day > to) return true;
             // The shift's figures are the tally's own, taken as its lines go by.
             const qint64 table = out->TableFen(), goods = out->GoodsFen();
             const int checkouts = out->Checkouts(), counter = out->CounterSales();
@@ -242,8 +237,9 @@ bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, in
                 current.Closed = l.When;
                 flush();
             }
+            return true;
         },
         error);
     flush();
-    return read;
+    return read && !stopped;
 }

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "Books.h"
@@ -119,5 +120,8 @@ struct ShiftTakings {
 };
 
 // The figures of the business days from..to (stored dates), and the takings shift by shift.
+// stop, when given and set (from another thread), ends the read before the next line:
+// false, with no error.
 bool ReadDays(const QString& journalPath, const QDate& from, const QDate& to, int dayStartMinutes,
-              BooksTally* out, QList<ShiftTakings>* shifts, QString* error = nullptr);
+              BooksTally* out, QList<ShiftTakings>* shifts, QString* error = nullptr,
+              const std::atomic_bool* stop = nullptr);

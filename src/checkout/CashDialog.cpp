@@ -124,7 +124,7 @@ void CashDialog::entryChanged() {
 void CashDialog::readAccounts() {
     accounts_ = OpenAccounts();
     if (!services_.Journal) return;
-    services_.Journal->CheckWhole([this](const JournalLine& line) { accounts_.Visit(line); });
+    accounts_ = services_.Journal->Accounts();
 }
 
 void CashDialog::showOwed() {

@@ -6,13 +6,12 @@
 #include "Books.h"
 #include "BooksSettings.h"
 #include "Clock.h"
+#include "ClosingPaper.h"
 #include "ClosingSlips.h"
 #include "FloatDialog.h"
 #include "Goods.h"
 #include "Prompter.h"
-#include "ReportWindow.h"
 #include "ShiftCloseDialog.h"
-#include "SlipDialog.h"
 #include "StockList.h"
 #include "WindowTable.h"
 
@@ -66,6 +65,13 @@ bool ClosingButtons::readBooks(const QString& title) {
         return false;
     }
     return true;
+}
+
+const ClosingPaper::Windows* ClosingButtons::paper(const QString& title) {
+    QString error;
+    const ClosingPaper::Windows* windows = ClosingPaper::Get(&error);
+    if (!windows) services_.Prompts->ShowMessage(error, title);
+    return windows;
 }
 
 void ClosingButtons::showFor(LoginState state) {
@@ -130,20 +136,24 @@ ShiftCloseDialog* ClosingButtons::openShiftClose() {
 void ClosingButtons::ShiftCloseClicked() { openShiftClose(); }
 
 void ClosingButtons::ShiftViewClicked() {
-    if (!readBooks(kBooksTitle)) return;
-    show(new SlipDialog(ClosingSlips::ShiftView(state_, now()), QStringLiteral("本班情况"),
-                        *services_.Prompts, window_));
+    const ClosingPaper::Windows* windows = paper(kBooksTitle);
+    if (!windows || !readBooks(kBooksTitle)) return;
+    show(windows->NewSlipDialog(ClosingSlips::ShiftView(state_, now()), QStringLiteral("本班情况"),
+                                *services_.Prompts, window_));
 }
 
 void ClosingButtons::DayCloseClicked() {
     if (services_.Login->State() != LoginState::Administrator) return;
     // The open shift is closed first, with its count; the day follows once it is saved.
+    if (!paper(kDayTitle)) return;
     ShiftCloseDialog* shift = openShiftClose();
     if (shift) connect(shift, &ShiftCloseDialog::Closed, this, &ClosingButtons::closeDay);
 }
 
 void ClosingButtons::closeDay() {
-    if (!readBooks(kDayTitle)) return;
+    // Before anything is recorded: a day closed must show its slip.
+    const ClosingPaper::Windows* windows = paper(kDayTitle);
+    if (!windows || !readBooks(kDayTitle)) return;
     const int start = dayStart_;
     const ShiftState& state = state_;
     QString error;
@@ -174,7 +184,8 @@ void ClosingButtons::closeDay() {
     }
     // Over the shift close's window, which stays for its own slip.
     QWidget* owner = open_ ? static_cast<QWidget*>(open_.data()) : window_;
-    auto* slip = new SlipDialog(last, QStringLiteral("日结单"), *services_.Prompts, owner);
+    QDialog* slip =
+        windows->NewSlipDialog(last, QStringLiteral("日结单"), *services_.Prompts, owner);
     slip->setAttribute(Qt::WA_DeleteOnClose);
     slip->setWindowModality(Qt::ApplicationModal);
     slip->show();
@@ -183,5 +194,6 @@ void ClosingButtons::closeDay() {
 
 void ClosingButtons::ReportClicked() {
     if (services_.Login->State() != LoginState::Administrator) return;
-    show(new ReportWindow(services_, window_));
+    if (const ClosingPaper::Windows* windows = paper(QStringLiteral("报表")))
+        show(windows->NewReportWindow(services_, window_));
 }

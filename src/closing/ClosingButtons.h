@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ClosingPaper.h"
 #include "LoginStatus.h"
 #include "Services.h"
 #include "ShiftClose.h"
@@ -42,6 +43,8 @@ private:
     QDateTime now() const;
     // The books read on to their last line; false (the reason shown) when they cannot be.
     bool readBooks(const QString& title);
+    // The slip and report windows; null (the reason shown) when they cannot be loaded.
+    const ClosingPaper::Windows* paper(const QString& title);
 
     Services services_;
     QWidget* window_;

@@ -16,6 +16,7 @@
 #include "Goods.h"
 #include "Prompter.h"
 #include "ReportChart.h"
+#include "ReportReading.h"
 #include "SlipDialog.h"
 #include "WindowTable.h"
 
@@ -25,6 +26,7 @@ const QString kTitle = QStringLiteral("报表");
 const QString kNoJournal = QStringLiteral("账本读不出：%1");
 const QString kCsvSaved = QStringLiteral("已导出：%1");
 const QString kCsvNotSaved = QStringLiteral("CSV 未能导出：%1");
+const QString kReading = QStringLiteral("读取中…");
 
 const ControlSpec kControls[] = {
     {"Label1", ControlKind::Label, QStringLiteral("营业日从"), 120, 150, 900, 300, nullptr},
@@ -34,13 +36,15 @@ const ControlSpec kControls[] = {
      nullptr},
     {"Command3", ControlKind::Button, QStringLiteral("打印/PDF(&P)…"), 10260, 90, 1500, 420,
      nullptr},
-    {"Label3", ControlKind::Label, QString(), 120, 7020, 11760, 300, nullptr},
+    {"Label4", ControlKind::Label, QString(), 120, 7020, 11760, 300, nullptr},
 };
 constexpr double kFromAt[] = {1020, 90, 1620, 420};
 constexpr double kToAt[] = {3060, 90, 1620, 420};
 constexpr double kKindAt[] = {4800, 90, 2400, 420};
 constexpr double kGridAt[] = {120, 660, 5640, 6240};
 constexpr double kChartAt[] = {5880, 660, 6000, 6240};
+// Over the middle of the table while the figures are read.
+constexpr double kStatusAt[] = {120, 3720, 5640, 360};
 constexpr double kWidth = 12000;
 constexpr double kHeight = 7380;
 
@@ -88,17 +92,25 @@ ReportWindow::ReportWindow(const Services& services, QWidget* parent)
     setTabOrder(from_, to_);
     setTabOrder(to_, kind_);
     setTabOrder(kind_, c.value("Command1"));
+    status_ = new QLabel(kReading, this);
+    status_->setObjectName(QStringLiteral("Label3"));
+    status_->setAlignment(Qt::AlignCenter);
+    Place(status_, kStatusAt);
+    status_->hide();
+    reading_ = new ReportReading(this);
+    connect(reading_, &ReportReading::Done, this, &ReportWindow::figuresRead);
     connect(static_cast<QPushButton*>(c.value("Command1")), &QPushButton::clicked, this,
-            &ReportWindow::Refresh);
+            &ReportWindow::Query);
     connect(static_cast<QPushButton*>(c.value("Command2")), &QPushButton::clicked, this,
             &ReportWindow::csvClicked);
     connect(static_cast<QPushButton*>(c.value("Command3")), &QPushButton::clicked, this,
             &ReportWindow::printClicked);
-    totals_ = static_cast<QLabel*>(c.value("Label3"));
+    totals_ = static_cast<QLabel*>(c.value("Label4"));
     totals_->setAccessibleName(QStringLiteral("报表合计"));
-    connect(kind_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { showReport(AllReports().value(i)); });
-    Refresh();
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!Reading()) showReport(AllReports().value(i));
+    });
+    Query();
 }
 
 void ReportWindow::SetRange(const QDate& from, const QDate& to) {
@@ -108,7 +120,50 @@ void ReportWindow::SetRange(const QDate& from, const QDate& to) {
 
 void ReportWindow::SetKind(ReportKind kind) { kind_->setCurrentIndex(AllReports().indexOf(kind)); }
 
+void ReportWindow::Query() {
+    if (!services_.Journal) {
+        figuresRead(false, QString());
+        return;
+    }
+    showReading(true);
+    reading_->Start(services_.Journal->Path(), from_->date(), to_->date(), dayStart_);
+}
+
+bool ReportWindow::Reading() const { return reading_->Running(); }
+
+void ReportWindow::showReading(bool reading) {
+    if (reading) {
+        // The figures of another range are not shown under the new one.
+        grid_->clear();
+        grid_->setRowCount(0);
+        grid_->setColumnCount(0);
+        chart_->setVisible(false);
+    }
+    status_->setVisible(reading);
+    if (reading) status_->raise();
+}
+
+void ReportWindow::figuresRead(bool read, const QString& error) {
+    showReading(false);
+    if (read) {
+        tally_ = reading_->Tally();
+        shifts_ = reading_->Shifts();
+        showReport(AllReports().value(kind_->currentIndex()));
+    } else {
+        services_.Prompts->ShowMessage(kNoJournal.arg(error), kTitle);
+    }
+    emit FiguresShown(read);
+}
+
+void ReportWindow::done(int result) {
+    reading_->Stop();
+    showReading(false);
+    QDialog::done(result);
+}
+
 bool ReportWindow::Refresh() {
+    reading_->Stop();
+    showReading(false);
     QString error;
     shifts_.clear();
     if (!services_.Journal || !ReadDays(services_.Journal->Path(), from_->date(), to_->date(),

@@ -5,16 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <memory>
 
 #include "Books.h"
 #include "Clock.h"
+#include "ClosingPaper.h"
 #include "ClosingSlips.h"
 #include "FixedWindow.h"
 #include "LoginHandlers.h"
 #include "LoginStatus.h"
 #include "Money.h"
 #include "Prompter.h"
-#include "SlipDialog.h"
 #include "WindowTable.h"
 
 namespace {
@@ -230,6 +231,13 @@ void ShiftCloseDialog::saveClicked() {
 void ShiftCloseDialog::slipClicked() {
     const Slip slip =
         ClosingSlips::ShiftSlip(state_, lines_, count_, operatorName(), services_.Time->Now());
-    SlipDialog dialog(slip, QStringLiteral("交班单"), *services_.Prompts, this);
-    dialog.exec();
+    QString error;
+    const ClosingPaper::Windows* windows = ClosingPaper::Get(&error);
+    if (!windows) {
+        services_.Prompts->ShowMessage(error, kTitle);
+        return;
+    }
+    const std::unique_ptr<QDialog> dialog(
+        windows->NewSlipDialog(slip, QStringLiteral("交班单"), *services_.Prompts, this));
+    dialog->exec();
 }

@@ -271,6 +271,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::MainWindowLoaded() {
+    // The prices and the tables resumed change every panel; each is shown once, after.
+    panelsLater_ = true;
     FirstStart(*services_.Settings, *services_.Prompts).Run();
     services_.Board->LoadPrices(*services_.Settings);
     if (services_.State) {
@@ -280,6 +282,7 @@ void MainWindow::MainWindowLoaded() {
         recovery.SetGoods(services_.Goods);
         recovery.Run();
     }
+    panelsLater_ = false;
     for (int n = 1; n <= TableBoard::kTables; ++n) showTable(n);
     showUnwritten();
     // The panel starts 3000 twips wide and grows with its text, which is never cut.
@@ -445,7 +448,7 @@ void MainWindow::showLoginState() {
 }
 
 void MainWindow::showTable(int n) {
-    if (n < 1 || n > TableBoard::kTables) return;
+    if (panelsLater_ || n < 1 || n > TableBoard::kTables) return;
     const TableState& table = services_.Board->Table(n);
     Panel& panel = panels_[n];
     if (table.IsInUse() != panel.ShowsInUse) showPicture(n, table.IsInUse());

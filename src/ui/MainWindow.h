@@ -117,6 +117,7 @@ private:
     QPointer<QDialog> cash_;
     QPointer<QWidget> lastActive_;  // the program's window the operator was last in
     bool awaitingFrame_ = false;    // shown, but not yet framed by the window manager
+    bool panelsLater_ = false;      // during the start-up sequence
     bool keepTables_ = false;
     bool endRecorded_ = false;
 };

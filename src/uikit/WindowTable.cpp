@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QLabel>
@@ -233,30 +234,72 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
     return built;
 }
 
+namespace {
+
+// Everything a single-line label's fitted size follows from, besides the style.
+QString FitKey(const QLabel* label, ControlKind kind) {
+    const QMargins m = label->contentsMargins();
+    const QSize min = label->minimumSize();
+    const QSize max = label->maximumSize();
+    QString key;
+    for (int n :
+         {int(kind), int(label->textFormat()), label->margin(), label->indent(),
+          int(label->alignment()), label->frameStyle(), label->lineWidth(), label->midLineWidth(),
+          m.left(), m.top(), m.right(), m.bottom(), label->buddy() ? 1 : 0, min.width(),
+          min.height(), max.width(), max.height(), label->logicalDpiY()})
+        key += QString::number(n) + QLatin1Char(',');
+    const QFont font = label->font();
+    return key + font.key() + QLatin1Char('|') + font.families().join(QLatin1Char(',')) +
+           QLatin1Char('|') + label->text();
+}
+
+// The ten table panels carry the same captions and often the same figures: each is
+// measured (its text laid out and shaped) once, not once per panel and change.
+QHash<QString, QSize>& Fitted() {
+    static QHash<QString, QSize> fitted;
+    return fitted;
+}
+constexpr qsizetype kFittedKept = 512;
+
+}  // namespace
+
 void FitLabel(QLabel* label) {
     if (!label) return;
     const ControlKind kind = KindOf(label);
     if (kind == ControlKind::Picture) return;
-    if (kind == ControlKind::AutoLabel) {
-        if (label->wordWrap()) {
-            label->resize(label->width(), label->heightForWidth(label->width()));
-        } else {
-            label->adjustSize();
-            // A Song-style glyph may reach past the font's line height; never cut it.
-            const int ink = label->fontMetrics().boundingRect(label->text()).height() +
-                            label->height() - label->contentsRect().height();
-            if (ink > label->height()) label->resize(label->width(), ink);
-        }
-        return;
-    }
-    // A fixed label keeps its place and size unless its text would be cut.
-    const QSize hint = label->sizeHint();
     if (label->wordWrap()) {
+        // A fixed label keeps its place and size unless its text would be cut.
         const int needed = label->heightForWidth(label->width());
-        if (needed > label->height()) label->resize(label->width(), needed);
+        if (kind == ControlKind::AutoLabel || needed > label->height())
+            label->resize(label->width(), needed);
         return;
     }
-    label->resize(qMax(label->width(), hint.width()), qMax(label->height(), hint.height()));
+    const bool measurable = label->pixmap().isNull();
+    const QString key = measurable ? FitKey(label, kind) : QString();
+    QHash<QString, QSize>& fitted = Fitted();
+    const auto known = measurable ? fitted.constFind(key) : fitted.cend();
+    QSize size;
+    if (known != fitted.cend()) {
+        size = *known;
+    } else if (kind == ControlKind::AutoLabel) {
+        // As adjustSize() sizes it, within its minimum and maximum.
+        size = label->sizeHint().expandedTo(label->minimumSize()).boundedTo(label->maximumSize());
+        // A Song-style glyph may reach past the font's line height; never cut it.
+        const QMargins m = label->contentsMargins();
+        const int ink = label->fontMetrics().boundingRect(label->text()).height() + m.top() +
+                        m.bottom() + 2 * label->frameWidth();
+        if (ink > size.height()) size.setHeight(ink);
+    } else {
+        size = label->sizeHint();
+    }
+    if (measurable && known == fitted.cend()) {
+        if (fitted.size() >= kFittedKept) fitted.clear();
+        fitted.insert(key, size);
+    }
+    if (kind == ControlKind::AutoLabel)
+        label->resize(size);
+    else
+        label->resize(qMax(label->width(), size.width()), qMax(label->height(), size.height()));
 }
 
 void SetLabelText(QLabel* label, const QString& text) {

@@ -64,8 +64,9 @@ private slots:
     void badInputIsRefused_data();
     void badInputIsRefused();
     void saveIsWholeAndOwnerOnly();
-    void searchByNameInitialsAndBarcode_data();
-    void searchByNameInitialsAndBarcode();
+    void searchByNameAndInitials_data();
+    void searchByNameAndInitials();
+    void barcodeIsExactAndEveryReadingCounts();
 };
 
 void TestGoodsCatalogue::fileReadsBackAsWritten() {
@@ -249,7 +250,7 @@ void TestGoodsCatalogue::saveIsWholeAndOwnerOnly() {
     }
 }
 
-void TestGoodsCatalogue::searchByNameInitialsAndBarcode_data() {
+void TestGoodsCatalogue::searchByNameAndInitials_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
     const QStringList all{"可乐", "果汁\\;大杯 🍹", "音乐水"};
@@ -267,13 +268,15 @@ void TestGoodsCatalogue::searchByNameInitialsAndBarcode_data() {
     QTest::newRow("emoji typed") << QStringLiteral("🍹") << QStringList{"果汁\\;大杯 🍹"};
 }
 
-void TestGoodsCatalogue::searchByNameInitialsAndBarcode() {
+void TestGoodsCatalogue::searchByNameAndInitials() {
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     QStringList names;
     for (const GoodsItem& i : Sample().Search(typed)) names << i.Name;
     QCOMPARE(names, found);
+}
 
+void TestGoodsCatalogue::barcodeIsExactAndEveryReadingCounts() {
     // The barcode is exact: a part of one finds nothing.
     const GoodsCatalogue c = Sample();
     QVERIFY(c.FindBarcode(QStringLiteral("6901234567890 ")));

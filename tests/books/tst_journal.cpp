@@ -4,6 +4,7 @@
 // tool agrees with, and work that does not grow with the journal at start-up.
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "JournalCheck.h"
 #include "JournalFile.h"
 #include "JournalLine.h"
+#include "PaymentEvents.h"
 #include "SmallDisk.h"
 
 namespace {
@@ -81,6 +83,8 @@ class TestJournal : public QObject {
 private slots:
     void lineReadsBackAsWritten_data();
     void lineReadsBackAsWritten();
+    void localTimeAcrossOffsetChanges_data();
+    void localTimeAcrossOffsetChanges();
     void foreignFormsAreRefused_data();
     void foreignFormsAreRefused();
     void businessDayIsStored_data();
@@ -98,6 +102,7 @@ private slots:
     void newJournalIsOwnerOnly();
     void sqliteAgreesWithTotals();
     void startUpReadDoesNotGrow();
+    void windowsReadWhatTheyShow();
 };
 
 void TestJournal::lineReadsBackAsWritten_data() {
@@ -135,6 +140,58 @@ void TestJournal::lineReadsBackAsWritten() {
     QCOMPARE(JournalLine::ChainOf(QByteArray(64, 'a'), body), back.Chain);
 }
 
+void TestJournal::localTimeAcrossOffsetChanges_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    // Rows of one day follow each other: the reader keeps an offset per day.
+    QTest::newRow("plain day") << QByteArray("Europe/Berlin") << QDate(2031, 3, 29) << QTime(12, 0);
+    QTest::newRow("summer time begins, before")
+        << QByteArray("Europe/Berlin") << QDate(2031, 3, 30) << QTime(1, 30);
+    QTest::newRow("summer time begins, after")
+        << QByteArray("Europe/Berlin") << QDate(2031, 3, 30) << QTime(3, 30);
+    QTest::newRow("summer time ends, before")
+        << QByteArray("Europe/Berlin") << QDate(2031, 10, 26) << QTime(1, 30);
+    QTest::newRow("summer time ends, after")
+        << QByteArray("Europe/Berlin") << QDate(2031, 10, 26) << QTime(23, 30);
+    QTest::newRow("half an hour, before")
+        << QByteArray("Australia/Lord_Howe") << QDate(2031, 4, 6) << QTime(1, 0);
+    QTest::newRow("half an hour, after")
+        << QByteArray("Australia/Lord_Howe") << QDate(2031, 4, 6) << QTime(22, 0);
+}
+
+void TestJournal::localTimeAcrossOffsetChanges() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    const QByteArray before = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    ::tzset();
+    JournalLine l;
+    l.Seq = 1;
+    l.When = QDateTime(date, time);
+    l.Kind = JournalKinds::kLogin;
+    l.Operator = QStringLiteral("张三");
+    JournalLine back;
+    const bool parsed =
+        JournalLine::Parse(l.Seal(QByteArray(64, 'a')).chopped(1), &back, nullptr, nullptr);
+    // Asked before the zone goes back: a local time answers in the zone of the moment.
+    const int offset = QDateTime(date, time).offsetFromUtc();
+    const int readOffset = back.When.offsetFromUtc();
+    const QDate readDate = back.When.date();
+    const QTime readTime = back.When.time();
+    if (had)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    ::tzset();
+    QVERIFY(parsed);
+    QCOMPARE(readDate, date);
+    QCOMPARE(readTime, time);
+    QCOMPARE(readOffset, offset);
+}
+
 void TestJournal::foreignFormsAreRefused_data() {
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
@@ -143,6 +200,22 @@ void TestJournal::foreignFormsAreRefused_data() {
     QTest::newRow("unknown escape") << QByteArray("现金") << QByteArray("现\\x金");
     QTest::newRow("upper-case chain") << QByteArray("\tab") << QByteArray("\tAB");
     QTest::newRow("bad date") << QByteArray("2024-03-07") << QByteArray("2024-02-30");
+    QTest::newRow("plus sign in the number") << QByteArray("7\t") << QByteArray("+7\t");
+    QTest::newRow("minus zero in fen") << QByteArray("\t0\t0\t0\t") << QByteArray("\t-0\t0\t0\t");
+    QTest::newRow("fen beyond 64 bits")
+        << QByteArray("\t0\t0\t0\t") << QByteArray("\t9223372036854775808\t0\t0\t");
+    QTest::newRow("byte-order mark before a name")
+        << QByteArray("张三") << QByteArray("\xEF\xBB\xBF张三");
+    QTest::newRow("byte-order mark before a detail")
+        << QByteArray("现金") << QByteArray("\xEF\xBB\xBF现金");
+    QTest::newRow("raw carriage return") << QByteArray("张三") << QByteArray("张\r三");
+    QTest::newRow("overlong UTF-8") << QByteArray("现金") << QByteArray("\xC0\xAF");
+    QTest::newRow("empty detail") << QByteArray("现金") << QByteArray("现金;");
+    QTest::newRow("detail without a name") << QByteArray("方式1=") << QByteArray("=");
+    QTest::newRow("escaped semicolon outside the details")
+        << QByteArray("张三") << QByteArray("张\\;三");
+    QTest::newRow("lone backslash at the end of a detail")
+        << QByteArray("现金") << QByteArray("现金\\");
 }
 
 void TestJournal::foreignFormsAreRefused() {
@@ -599,6 +672,91 @@ void TestJournal::startUpReadDoesNotGrow() {
     QCOMPARE(tailLines[0], qint64(1));
     QVERIFY(tail[1] < 2 * tail[0]);
     QVERIFY(whole[1] > 9 * whole[0] && whole[1] < 11 * whole[0]);
+}
+
+void TestJournal::windowsReadWhatTheyShow() {
+    // The void list, a checkout looked up and the accounts and voids by cashier, with a
+    // journal of 2,000 and of 20,000 lines: the bytes read follow what is shown.
+    const int sizes[2] = {2000, 20000};
+    qint64 recent[2] = {}, found[2] = {}, readOn[2] = {}, first[2] = {}, length[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/流水.txt");
+        const QDateTime when = kStart;
+        {
+            // Written as the books write it, without a flush for each line.
+            QByteArray chain(64, '0');
+            QByteArray bytes = JournalHeader::Build(chain);
+            qint64 takings = 0;
+            for (int i = 0; i < sizes[k]; ++i) {
+                const JournalEvent e =
+                    i % 2 ? Checkout(1, 1000) : Plain(JournalKinds::kTableOpened, 1);
+                takings += i % 2 ? 1000 : 0;
+                JournalLine l;
+                l.Seq = i + 1;
+                l.When = when;
+                l.Kind = e.Kind;
+                l.Operator = e.Operator;
+                l.Table = e.Table;
+                l.Amount = e.Amount;
+                l.AmountFen = e.AmountFen;
+                l.TakingsFen = takings;
+                l.Details = e.Details;
+                bytes += l.Seal(chain);
+                chain = l.Chain;
+            }
+            WriteAll(path, bytes);
+        }
+        Books books(path);
+        QVERIFY(books.Open({}, {}, when).Faults.isEmpty());
+
+        const QList<Books::CheckoutEntry> list = books.RecentCheckouts(200);
+        recent[k] = books.BytesRead();
+        QCOMPARE(list.size(), 200);
+        QCOMPARE(list.last().Line.Seq, qint64(sizes[k]));
+        QCOMPARE(list.first().Line.Seq, qint64(sizes[k] - 398));
+        QCOMPARE(books.VoidTotals().Count(), 0);
+        first[k] = books.BytesRead();
+
+        const QByteArray older = ReadAll(path);
+        const JournalLine voidedLine = list[150].Line;
+        QVERIFY(books.Record(VoidEvent(QStringLiteral("管理员"), voidedLine, QStringLiteral("输错"),
+                                       false, PayMethod::Cash),
+                             when));
+        QVERIFY(books.Record(RepaymentEvent(QStringLiteral("张三"), QStringLiteral("王五"),
+                                            *Money::FromText("10"), PayMethod::Cash),
+                             when));
+        QCOMPARE(books.VoidTotals().Count(), 1);
+        readOn[k] = books.BytesRead();
+        QCOMPARE(books.Accounts().Owed(QStringLiteral("王五")), Money() - *Money::FromText("10"));
+        // Nothing new: only the last line read, to see it is still there.
+        QVERIFY(books.BytesRead() < 1024);
+
+        Books::CheckoutEntry entry;
+        QVERIFY(books.FindCheckout(voidedLine.Seq, &entry));
+        found[k] = books.BytesRead();
+        QCOMPARE(entry.Line.Bytes(), voidedLine.Bytes());
+        QVERIFY(entry.Voided);
+        QVERIFY(books.RecentCheckouts(200)[150].Voided);
+        QVERIFY(!books.FindCheckout(voidedLine.Seq - 1, &entry));  // an opening
+        length[k] = QFileInfo(path).size();
+
+        if (k == 0) {
+            // An older copy put back, without the void, and filled up to the same length:
+            // read again from its start.
+            WriteAll(path, older + QByteArray(length[k] - older.size() - 1, 'x') + '\n');
+            QCOMPARE(books.VoidTotals().Count(), 0);
+            QVERIFY(books.BytesRead() >= length[k]);
+            QVERIFY(books.Accounts().Owing().isEmpty());
+        }
+    }
+    qInfo() << "void list read" << recent[0] << "and" << recent[1] << "bytes; look-up" << found[0]
+            << "and" << found[1] << "; accounts read on" << readOn[0] << "and" << readOn[1];
+    QVERIFY(recent[1] < 2 * recent[0]);
+    QVERIFY(found[1] < 2 * found[0]);
+    QVERIFY(readOn[1] < 2 * readOn[0]);
+    QVERIFY(readOn[1] < length[1] / 100);
+    QVERIFY(first[1] > 9 * first[0]);
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

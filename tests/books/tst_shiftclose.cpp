@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "Evening.h"
+#include "ReportReading.h"
 #include "ShiftClose.h"
 
 namespace {
@@ -47,6 +48,7 @@ private slots:
     void StartChangedBetweenClosesMovesNoLine();
     void ReadFromTheJournalFile();
     void ReadOnCostsTheNewLinesOnly();
+    void ReportReadOffTheThreadStopsWhenAsked();
 };
 
 void TestShiftClose::Figures_data() {
@@ -367,6 +369,53 @@ void TestShiftClose::ReadOnCostsTheNewLinesOnly() {
     QVERIFY(s.Read(path));
     QCOMPARE(s.Shift().Checkouts(), 200);
     QCOMPARE(s.BytesRead(), before);
+}
+
+void TestShiftClose::ReportReadOffTheThreadStopsWhenAsked() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("账本/流水.txt");
+    Books books(path);
+    QVERIFY(books.Open(JournalMark(), {}, Evening::At("2026-12-24 18:00")).Ok);
+    Evening e;
+    for (int i = 0; i < 50; ++i) e.Step("2026-12-24 19:00", "pay 1 10 -");
+    for (const JournalLine& l : e.Lines())
+        QVERIFY(
+            books.Record({l.Kind, l.Operator, l.Table, l.Amount, l.AmountFen, l.Details}, l.When));
+    const QDate day(2026, 12, 24);
+
+    // A stop asked for before the first line: nothing is counted, and it is no figure.
+    std::atomic_bool stop{true};
+    BooksTally tally;
+    QString error;
+    QVERIFY(!ReadDays(path, day, day, 360, &tally, nullptr, &error, &stop));
+    QCOMPARE(tally.Lines(), 0);
+    QVERIFY(error.isEmpty());
+
+    ReportReading reading;
+    QSignalSpy done(&reading, &ReportReading::Done);
+    reading.Start(path, day, day, 360);
+    QVERIFY(reading.Running());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.first().first().toBool(), true);
+    QCOMPARE(reading.Tally().TakingsFen(), Fen("500"));
+    QVERIFY(!reading.Running());
+
+    // Stopped: over when Stop returns, and its figures never come.
+    reading.Start(path, day.addDays(1), day.addDays(1), 360);
+    reading.Stop();
+    QVERIFY(!reading.Running());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(reading.Tally().TakingsFen(), Fen("500"));
+
+    // A second start gives up the first: only the second's figures come.
+    reading.Start(path, day.addDays(1), day.addDays(1), 360);
+    reading.Start(path, day, day, 360);
+    QVERIFY(done.wait(10000));
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(reading.Tally().TakingsFen(), Fen("500"));
 }
 
 QTEST_GUILESS_MAIN(TestShiftClose)

@@ -2,8 +2,10 @@
 // the float confirmed at the next login, 日结 closing the shift then the day, the day left
 // open named at login, and the report whose table, chart and CSV agree.
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@ private slots:
     void ButtonsByLoginState();
     void EveningWithHandOverAndDayClose();
     void ReportTableChartAndCsvAgree();
+    void ReportShowsBeforeItsFigures();
 
 private:
     void checkout(const QString& when, int table, const QString& due, const QString& received,
@@ -200,6 +203,42 @@ void TestClosingButtons::ReportTableChartAndCsvAgree() {
              csv});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("135.00"));
+}
+
+void TestClosingButtons::ReportShowsBeforeItsFigures() {
+    checkout("2026-12-23 20:00", 1, "60", "", "张三");
+    checkout("2026-12-24 20:00", 2, "44.5", "", "张三");
+    hall_->Login.LogInAdministrator();
+    hall_->Clock.SetWallClock(QDateTime(QDate(2026, 12, 24), QTime(22, 0)));
+    hall_->Prompts.asked.clear();
+    ReportWindow report(hall_->Shared);
+    report.SetKind(ReportKind::ByDay);
+    QSignalSpy shown(&report, &ReportWindow::FiguresShown);
+    report.show();
+    // Built and shown, the figures still on their way.
+    auto* status = report.findChild<QLabel*>("Label3");
+    auto* grid = report.findChild<QTableWidget*>("Grid1");
+    QVERIFY(status && grid);
+    QVERIFY(report.Reading());
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("读取中…"));
+    QCOMPARE(grid->rowCount(), 0);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(shown.first().first().toBool(), true);
+    QVERIFY(!status->isVisible());
+    QCOMPARE(report.Table().Rows.size(), 7);  // the week up to today
+    QCOMPARE(grid->rowCount(), 7);
+    QCOMPARE(report.Chart()->Values().last(), 44.5);
+
+    // Closed while it reads: the read is over when the window is, and never fills it.
+    report.Query();
+    QVERIFY(report.Reading());
+    QVERIFY(status->isVisible());
+    report.close();
+    QVERIFY(!report.Reading());
+    QCoreApplication::processEvents();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(hall_->Prompts.Messages().isEmpty());
 }
 
 QTEST_MAIN(TestClosingButtons)

@@ -7,6 +7,9 @@
 //               table taken out in one replacement, then appended to the day file of
 //               2024-3-7 (made when missing)
 //   state       adds a table in use to the state file (made when missing)
+//   catalogue   saves the goods catalogue (one item) in set/
+//   goods       puts two of item 1 on table 3 (in use, the catalogue and journal there): the
+//               line and the table's goods kept in one replacement, then appended
 //   start       a start's reading of the state file and writing of what it kept, as the
 //               program does before its first window (the repair of a damaged file too)
 //
@@ -18,6 +21,7 @@
 
 #include "Clock.h"
 #include "DayLog.h"
+#include "Goods.h"
 #include "KillRounds.h"
 #include "SettingsFile.h"
 #include "StateFile.h"
@@ -52,6 +56,25 @@ int main(int argc, char** argv) {
         // What the start read and wrote, for the test that counts it.
         QFile io(QStringLiteral("/proc/self/io"));
         if (io.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", io.readAll().constData());
+    } else if (std::strcmp(kind, "catalogue") == 0) {
+        GoodsCatalogue catalogue;
+        QString error;
+        GoodsInput item{QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("3.5"),
+                        QStringLiteral("瓶"), QString(), QString(), true, QString()};
+        saved = catalogue.Add(item, &error) > 0 &&
+                catalogue.Save(folder.SettingsFolder() + QStringLiteral("/商品.txt"),
+                               folder.SettingsLockPath(), &error);
+    } else if (std::strcmp(kind, "goods") == 0) {
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
+        Books books(folder.JournalPath());
+        books.SetStateFile(&state);
+        books.Open(clock.Now());
+        Goods goods(folder, books, state);
+        QString error;
+        saved = goods.Open(&error) && goods.PutOnTable(3, 1, 2, clock.Now(), &error) &&
+                books.Unwritten().isEmpty();
     } else if (std::strcmp(kind, "state") == 0) {
         ManualClock clock;
         StateFile state(folder.StateFilePath());

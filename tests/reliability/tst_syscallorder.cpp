@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "Books.h"
+#include "GoodsCatalogue.h"
 #include "StateFile.h"
 #include "TestFolder.h"
 
@@ -166,6 +168,18 @@ void TestSyscallOrder::saveOrder_data() {
     QTest::newRow("checkout, record that makes its day file")
         << "checkout" << QStringList{} << QStringList(kept) + QStringList{"fsync 日志"}
         << QStringList{} << 1 << 4;
+    QTest::newRow("goods catalogue saved")
+        << "catalogue" << QStringList{}
+        << QStringList{"write set/商品.txt.tmp", "fsync set/商品.txt.tmp",
+                       "rename set/商品.txt.tmp set/商品.txt", "fsync set"}
+        << QStringList{} << 1 << 2;
+    const QString journal = QStringLiteral("账本/流水.txt");
+    QTest::newRow("goods put on a table: their line and the table in one replacement")
+        << "goods" << QStringList{}
+        << QStringList{"write " + state + ".tmp", "fsync " + state + ".tmp",
+                       "rename " + state + ".tmp " + state, QStringLiteral("fsync ."),
+                       "write " + journal, "fsync " + journal}
+        << QStringList{} << 1 << 3;
 }
 
 void TestSyscallOrder::saveOrder() {
@@ -177,11 +191,23 @@ void TestSyscallOrder::saveOrder() {
     QFETCH(int, fsyncs);
     TestFolder hall;
     const QString root = QDir(hall.Path()).canonicalPath();
-    if (kind == QStringLiteral("checkout")) {
+    if (kind == QStringLiteral("checkout") || kind == QStringLiteral("goods")) {
         // Table 3 in use, as the checkout finds it.
         StateFile state(hall.Folder().StateFilePath());
         state.Load(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 12)));
         QVERIFY(state.AddTable({3, QStringLiteral("14:05:12"), 1709791512000, QString(), 0}));
+    }
+    if (kind == QStringLiteral("goods")) {
+        // The catalogue and the journal are there already.
+        GoodsCatalogue catalogue;
+        QString error;
+        QVERIFY(catalogue.Add({QStringLiteral("可乐"), QStringLiteral("饮料"), QStringLiteral("3.5"),
+                               QString(), QString(), QString(), true, QString()},
+                              &error) == 1);
+        QVERIFY(catalogue.Save(hall.Folder().SettingsFolder() + QStringLiteral("/商品.txt"),
+                               hall.Folder().SettingsLockPath(), &error));
+        Books books(hall.Folder().JournalPath());
+        QVERIFY(books.EnsureFile(&error));
     }
     for (const QString& file : existing) {
         QFile f(root + u'/' + file);

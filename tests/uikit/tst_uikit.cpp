@@ -98,6 +98,44 @@ private slots:
         QCOMPARE(fixed->pos(), QPoint(0, 87));
     }
 
+    // The panels' labels share their measures: a label measured after another with the
+    // same text still fits its own font, frame and margins, and one with the same of
+    // everything gets the very size it would have been measured to.
+    void SharedMeasuresFitEachLabel_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("larger font") << QStringLiteral("font");
+        QTest::newRow("bold") << QStringLiteral("bold");
+        QTest::newRow("a box") << QStringLiteral("box");
+        QTest::newRow("a margin") << QStringLiteral("margin");
+        QTest::newRow("another text") << QStringLiteral("text");
+    }
+    void SharedMeasuresFitEachLabel() {
+        QFETCH(QString, change);
+        const QString text = QStringLiteral("开桌时间：%1").arg(QTest::currentDataTag());
+        QWidget first, second;
+        BuildControls(&first, kTable);
+        BuildControls(&second, kTable);
+        SetLabelText(first.findChild<QLabel*>(QStringLiteral("Label2")), text);
+        auto* label = second.findChild<QLabel*>(QStringLiteral("Label2"));
+        QFont font = label->font();
+        if (change == QLatin1String("font")) font.setPointSizeF(font.pointSizeF() * 2);
+        if (change == QLatin1String("bold")) font.setBold(true);
+        label->setFont(font);
+        if (change == QLatin1String("box")) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (change == QLatin1String("margin")) label->setMargin(6);
+        SetLabelText(label, change == QLatin1String("text") ? text + QStringLiteral("长") : text);
+        QLabel alone(label->text());
+        alone.setFont(label->font());
+        alone.setFrameStyle(label->frameStyle());
+        alone.setMargin(label->margin());
+        const QMargins m = alone.contentsMargins();
+        const int ink = alone.fontMetrics().boundingRect(alone.text()).height() + m.top() +
+                        m.bottom() + 2 * alone.frameWidth();
+        QCOMPARE(label->size(),
+                 QSize(alone.sizeHint().width(), qMax(alone.sizeHint().height(), ink)));
+    }
+
     // A figure and its unit in a frame: the unit stays at its laid-out place until the
     // figure grows into it, then stands just past it, and goes back when the figure
     // shrinks. The row is looked at again only when a width has changed, so a control
