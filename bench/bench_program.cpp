@@ -79,9 +79,11 @@ bool WriteCensus(const QWidget& window, const QString& path) {
         text.replace(QLatin1Char('\n'), QLatin1Char(' '))
             .replace(QLatin1Char('\t'), QLatin1Char(' '));
         QString picture;
+        // One file per picture, however many labels show it: the program decodes a picture
+        // once and every panel shares it, and a plain program would do the same.
         if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull()) {
-            picture = path + QStringLiteral(".%1.bmp").arg(i);
-            if (!l->pixmap().save(picture)) return false;
+            picture = path + QStringLiteral(".%1.bmp").arg(l->pixmap().cacheKey());
+            if (!QFile::exists(picture) && !l->pixmap().save(picture)) return false;
         }
         // The Qt class it is made of (TextLabel is a QLabel), which the bare program builds.
         const QMetaObject* kind = w->metaObject();

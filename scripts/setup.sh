@@ -4,12 +4,13 @@
 set -euo pipefail
 
 # What building and running the program needs (./run.sh installs only these): the
-# compiler and Qt (with its charts for the reports), ICU for code page 936, the Song-style font the windows are laid out
+# compiler and Qt (with its charts for the reports), ICU for code page 936, CUPS's library
+# for the slips a PostScript-to-PDF queue gets, the Song-style font the windows are laid out
 # with, Qt's Chinese texts, and a virtual display for a machine without one.
 QINVAR_RUN_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
-  libicu-dev
+  libicu-dev libcups2-dev
   fonts-arphic-uming
   qt6-translations-l10n
   xvfb xauth openbox
@@ -19,7 +20,8 @@ QINVAR_RUN_PACKAGES=(
 # packaging checks, strace for the order of system calls, xprop for what the window
 # manager is told, a session bus with AT-SPI and its Python bindings for what a screen
 # reader hears, a printing system with a PDF printer and a PDF reader for the slips,
-# sqlite3 and Python for reading the journal and the CSV exports back.
+# Ghostscript for the slips' PostScript, sqlite3 and Python for reading the journal and
+# the CSV exports back, xdotool for an evening driven by the X server's own input.
 QINVAR_TEST_PACKAGES=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
@@ -27,8 +29,9 @@ QINVAR_TEST_PACKAGES=(
   strace
   x11-utils
   dbus-daemon at-spi2-core python3-pyatspi
-  cups cups-client printer-driver-cups-pdf poppler-utils
+  cups cups-client printer-driver-cups-pdf poppler-utils ghostscript
   sqlite3 python3
+  xdotool
 )
 QINVAR_PACKAGES=("${QINVAR_RUN_PACKAGES[@]}" "${QINVAR_TEST_PACKAGES[@]}")
 

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "Books.h"
+#include "JournalFile.h"
 
 BackgroundCheck::BackgroundCheck(Books& books, std::function<QDateTime()> now, QObject* parent)
     : QObject(parent), books_(books), now_(std::move(now)) {}
@@ -23,7 +24,11 @@ bool BackgroundCheck::Start(bool requested) {
     // Up to the end of the last line known written: a line appended meanwhile is never read
     // half.
     const qint64 limit = mark.Valid() ? mark.Offset + mark.Length : -1;
-    thread_ = QThread::create([this, path, mark, limit] {
+    // The start's own line went in without waiting for the disk; the wait is done here,
+    // off the window's thread.
+    const bool sync = books_.TakeOwedSync();
+    thread_ = QThread::create([this, path, mark, limit, sync] {
+        if (sync) JournalFile(path).Sync();
         result_ = Books::CheckWhole(path, mark, limit, &untold_, &stop_);
     });
     connect(thread_, &QThread::finished, this, &BackgroundCheck::done, Qt::QueuedConnection);

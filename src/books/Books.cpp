@@ -5,11 +5,15 @@
 
 #include "Books.h"
 
+#include <utility>
+
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 
+#include "BooksTally.h"
+#include "BusinessDay.h"
 #include "JournalBackReader.h"
 #include "JournalFile.h"
 #include "JournalFollower.h"
@@ -17,10 +21,13 @@
 
 namespace {
 
-bool MovesMoney(const JournalEvent& event) {
+// Lines the state file keeps before they are appended: those that move money, and the
+// closes, whose counted figures the operator typed once and must find after any end.
+bool KeptFirst(const JournalEvent& event) {
     return event.AmountFen != 0 || JournalKinds::IsSale(event.Kind) ||
            event.Kind == JournalKinds::kVoid || event.Kind == JournalKinds::kCashIn ||
-           event.Kind == JournalKinds::kCashOut || event.Kind == JournalKinds::kRepayment;
+           event.Kind == JournalKinds::kCashOut || event.Kind == JournalKinds::kRepayment ||
+           event.Kind == ClosingKinds::kShiftClose || event.Kind == ClosingKinds::kDayClose;
 }
 
 }  // namespace
@@ -182,10 +189,7 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
 }
 
 QDate Books::BusinessDayOf(const QDateTime& when) const {
-    // On the date and time as shown: a change of daylight saving or zone moves nothing.
-    const QDateTime shifted =
-        QDateTime(when.date(), when.time(), Qt::UTC).addSecs(-qint64(businessDayStart_) * 60);
-    return shifted.date();
+    return BusinessDay::Of(when, businessDayStart_);
 }
 
 KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when) {
@@ -193,7 +197,7 @@ KeptJournalLine Books::Prepare(const JournalEvent& event, const QDateTime& when)
     line.Seq = nextSeq_;
     line.When = QDateTime(when.date(),
                           QTime(when.time().hour(), when.time().minute(), when.time().second()));
-    line.BusinessDay = BusinessDayOf(when).toString(QStringLiteral("yyyy-MM-dd"));
+    line.BusinessDay = BusinessDay::Text(BusinessDayOf(when));
     line.Kind = event.Kind;
     line.Operator = event.Operator.isEmpty() ? Operator() : event.Operator;
     line.Table = event.Table;
@@ -265,16 +269,26 @@ bool Books::keep(const KeptJournalLine& line) {
     return kept || state_->OnDisk(change.Appends.first().Seq);
 }
 
+bool Books::RecordUnflushed(const JournalEvent& event, const QDateTime& when) {
+    flushNext_ = KeptFirst(event);
+    const bool recorded = Record(event, when);
+    flushNext_ = true;
+    return recorded;
+}
+
+bool Books::TakeOwedSync() { return std::exchange(syncOwed_, false); }
+
 bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* error) {
     const KeptJournalLine line = Prepare(event, when);
     if (state_) {
         QString why;
-        // An event that moves no money, with no journal line waiting before it, is one
-        // append and no state-file write.
-        if (!MovesMoney(event) && !anyPendingInState() && ready()) {
+        // Any other event, with no journal line waiting before it, is one append and no
+        // state-file write.
+        if (!KeptFirst(event) && !anyPendingInState() && ready()) {
             qint64 at = -1;
-            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why) !=
+            if (JournalFile(path_).Append(line.Bytes, line.At, &at, &why, flushNext_) !=
                 JournalFile::Outcome::Failed) {
+                if (!flushNext_) syncOwed_ = true;
                 noteWritten(line, at);
                 lastInJournal_ = true;
                 if (error) error->clear();
@@ -289,7 +303,7 @@ bool Books::Record(const JournalEvent& event, const QDateTime& when, QString* er
         return lastInJournal_ || kept;
     }
     bool kept = false;
-    if (MovesMoney(event) || unwritten_.size() > 1) kept = keep();
+    if (KeptFirst(event) || unwritten_.size() > 1) kept = keep();
     QString why;
     Flush(&why);
     lastInJournal_ = unwritten_.isEmpty() || unwritten_.first().Seq > line.Seq;

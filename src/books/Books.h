@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "BusinessDay.h"
 #include "JournalCheck.h"
 #include "JournalLine.h"
 #include "StateFile.h"
@@ -50,8 +51,9 @@ public:
 
     // The business day a line belongs to is the calendar date of its time less this many
     // minutes after midnight (a hall open past midnight counts the small hours to the day
-    // before). Stored in each line when written, never recomputed.
-    static constexpr int kDefaultBusinessDayStart = 6 * 60;
+    // before). Stored in each line when written, never recomputed; BusinessDay::Of is the
+    // one formula.
+    static constexpr int kDefaultBusinessDayStart = BusinessDay::kDefaultStartMinutes;
     void SetBusinessDayStart(int minutesAfterMidnight) { businessDayStart_ = minutesAfterMidnight; }
     QDate BusinessDayOf(const QDateTime& when) const;
 
@@ -101,10 +103,16 @@ public:
     void SetKeepingNotes(KeepingNotes add) { keepingNotes_ = std::move(add); }
     // Appends the unwritten lines in order; true when none is left. *error says why not.
     bool Flush(QString* error = nullptr);
-    // Prepare, keep (when the event moves money, or lines before it are still unwritten),
-    // Flush. False when the line is in no file at all (*error says why); true when it is
-    // in the journal or kept in the state file.
+    // Prepare, keep (when the event moves money or closes a shift or a day, or lines
+    // before it are still unwritten), Flush. False when the line is in no file at all
+    // (*error says why); true when it is in the journal or kept in the state file.
     bool Record(const JournalEvent& event, const QDateTime& when, QString* error = nullptr);
+    // The same for a line that moves no money and need not hold up the start for the disk
+    // (开机): when it goes straight into the journal, the wait for the disk is owed until
+    // TakeOwedSync() hands it to the background check. A later line's flush covers it too.
+    bool RecordUnflushed(const JournalEvent& event, const QDateTime& when);
+    // Whether a line was written without its flush since the last call; clears it.
+    bool TakeOwedSync();
     // What Record wrote last: whether the line reached the journal itself.
     bool LastInJournal() const { return lastInJournal_; }
 
@@ -191,6 +199,8 @@ private:
     QList<KeptJournalLine> unwritten_;
     QList<QPair<qint64, QString>> untold_;  // the problem line's number and text
     bool opened_ = false;
+    bool syncOwed_ = false;
+    bool flushNext_ = true;  // false only inside RecordUnflushed
     bool lastInJournal_ = false;
     // The whole-journal figures the windows show, followed as the journal grows.
     struct Followed;

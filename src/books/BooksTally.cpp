@@ -14,7 +14,8 @@ const QString kMinutesDetail = QStringLiteral("分钟");
 QDateTime DateTimeOf(const QString& text) {
     QDate date;
     QTime time;
-    return BusinessDay::ParseDateTime(text, &date, &time) ? QDateTime(date, time) : QDateTime();
+    return BusinessDay::ParseDateTime(text, &date, &time) ? JournalLine::LocalTime(date, time)
+                                                          : QDateTime();
 }
 
 }  // namespace

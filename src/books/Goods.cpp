@@ -125,6 +125,10 @@ bool Goods::PutOnTable(int table, qint64 itemId, int quantity, const QDateTime& 
     std::optional<GoodsLine> line = LineFor(itemId, quantity, error);
     if (!line) return false;
     const QList<TableGoodsEntry> before = state_.TableGoods(table);
+    if (before.size() >= TableGoodsEntry::kMaxLines)
+        return Refuse(error, QStringLiteral("%1号桌已有%2行商品，不能再加；请把同一商品合并为一行")
+                                 .arg(table)
+                                 .arg(TableGoodsEntry::kMaxLines));
     const bool ok = record(
         GoodsAddedEvent(table, *line), when,
         [&](const KeptJournalLine& made, StateFile::Change* change) {
@@ -171,6 +175,9 @@ Money Goods::TableTotal(int table) const { return GoodsTotal(OnTable(table)); }
 bool Goods::CounterSale(const QList<GoodsLine>& lines, const Payment& payment,
                         const QDateTime& when, QString* error, qint64* seq) {
     if (lines.isEmpty()) return Refuse(error, QStringLiteral("还没有选择商品"));
+    if (lines.size() > TableGoodsEntry::kMaxLines)
+        return Refuse(error,
+                      QStringLiteral("一笔零售最多%1行商品").arg(TableGoodsEntry::kMaxLines));
     for (const GoodsLine& l : lines)
         if (l.ItemId < 1 || l.Name.isEmpty() || l.Quantity < 1 ||
             l.Quantity > TableGoodsEntry::kMaxQuantity || l.Price.IsNegative())

@@ -2,11 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <QDir>
-#include <QFile>
 
 #include "JournalLine.h"
 #include "RegularFile.h"
@@ -22,23 +18,13 @@ JournalBackReader::~JournalBackReader() {
 }
 
 bool JournalBackReader::Open(const QString& path, qint64 limit, QString* error) {
-    fd_ = ::open(QFile::encodeName(path).constData(),
-                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    const int err = fd_ < 0                    ? errno
-                    : ::fstat(fd_, &info) != 0 ? errno
-                    : S_ISREG(info.st_mode)    ? 0
-                                               : ENXIO;
-    if (err != 0) {
-        error_ = QStringLiteral("无法读取账本：") + QDir::toNativeSeparators(path) +
-                 QStringLiteral("（") + FileErrorReason(err == ELOOP ? ENXIO : err) +
-                 QStringLiteral("）");
+    qint64 size = 0;
+    fd_ = JournalFile::OpenToRead(path, &size, &error_);
+    if (fd_ < 0) {
         if (error) *error = error_;
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
         return false;
     }
-    end_ = limit >= 0 ? std::min<qint64>(info.st_size, limit) : info.st_size;
+    end_ = limit >= 0 ? std::min<qint64>(size, limit) : size;
     start_ = end_;
     buffer_.clear();
     // A last line still being written is left for later.

@@ -93,20 +93,11 @@ bool MakeFolder(const QString& path, QString* error) {
 JournalFile::JournalFile(QString path) : path_(std::move(path)) {}
 
 qint64 JournalFile::Size(QString* error) const {
-    const int fd = ::open(QFile::encodeName(path_).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    const int err = fd < 0                    ? errno
-                    : ::fstat(fd, &info) != 0 ? errno
-                    : S_ISREG(info.st_mode)   ? 0
-                                              : ENXIO;
-    if (fd >= 0) ::close(fd);
-    if (err != 0) {
-        if (error)
-            *error = Describe(QStringLiteral("无法读取账本"), path_, err == ELOOP ? ENXIO : err);
-        return -1;
-    }
-    return info.st_size;
+    qint64 size = -1;
+    const int fd = OpenToRead(path_, &size, error);
+    if (fd < 0) return -1;
+    ::close(fd);
+    return size;
 }
 
 bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error,
@@ -162,7 +153,7 @@ bool JournalFile::Ensure(QByteArray* startChain, qint64* size, QString* error,
 }
 
 JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qint64* start,
-                                         QString* error) {
+                                         QString* error, bool flush) {
     const QByteArray native = QFile::encodeName(path_);
     const int fd = OpenRegularFileForWriting(native, O_RDWR | O_APPEND, 0600);
     if (fd < 0) {
@@ -218,7 +209,7 @@ JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qin
     int err = 0;
     if (!WriteAll(fd, out, &written))
         err = errno;
-    else if (::fsync(fd) != 0 && errno != EINVAL)
+    else if (flush && ::fsync(fd) != 0 && errno != EINVAL)
         err = errno;
     if (err != 0) {
         *error = Describe(QStringLiteral("无法写入账本"), path_, err);
@@ -234,26 +225,44 @@ JournalFile::Outcome JournalFile::Append(const QByteArray& bytes, qint64 at, qin
     return Outcome::Written;
 }
 
+bool JournalFile::Sync() const {
+    const int fd = OpenRegularFileForWriting(QFile::encodeName(path_), O_RDWR | O_APPEND, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
 JournalReader::~JournalReader() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool JournalReader::Open(const QString& path, qint64 from, QString* error, qint64 limit) {
-    fd_ = ::open(QFile::encodeName(path).constData(),
-                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+int JournalFile::OpenToRead(const QString& path, qint64* size, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     struct stat info {};
-    const int err = fd_ < 0                    ? errno
-                    : ::fstat(fd_, &info) != 0 ? errno
-                    : S_ISREG(info.st_mode)    ? 0
-                                               : ENXIO;
+    const int err = fd < 0                    ? errno
+                    : ::fstat(fd, &info) != 0 ? errno
+                    : S_ISREG(info.st_mode)   ? 0
+                                              : ENXIO;
     if (err != 0) {
-        *error = Describe(QStringLiteral("无法读取账本"), path, err == ELOOP ? ENXIO : err);
-        error_ = *error;
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        if (error)
+            *error = Describe(QStringLiteral("无法读取账本"), path, err == ELOOP ? ENXIO : err);
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    *size = info.st_size;
+    return fd;
+}
+
+bool JournalReader::Open(const QString& path, qint64 from, QString* error, qint64 limit) {
+    qint64 size = 0;
+    fd_ = JournalFile::OpenToRead(path, &size, &error_);
+    if (fd_ < 0) {
+        if (error) *error = error_;
         return false;
     }
-    size_ = limit >= 0 ? std::min<qint64>(info.st_size, limit) : info.st_size;
+    size_ = limit >= 0 ? std::min<qint64>(size, limit) : size;
     fileOffset_ = std::max<qint64>(0, from);
     buffer_.clear();
     at_ = 0;

@@ -26,10 +26,19 @@ public:
     // earlier run wrote them: nothing is written again. When it ends with the first part of
     // them at `at` (a write cut short), that part is replaced. *start gets where the bytes
     // begin in the file. A failed write cuts its own bytes back.
-    Outcome Append(const QByteArray& bytes, qint64 at, qint64* start, QString* error);
+    // flush false: written, but not waited for on the disk (Sync does that later).
+    Outcome Append(const QByteArray& bytes, qint64 at, qint64* start, QString* error,
+                   bool flush = true);
+    // Waits until what was written is on the disk. False when the file cannot be opened or
+    // the disk reports an error.
+    bool Sync() const;
 
     // The current size, or -1 when the file cannot be opened as a regular file.
     qint64 Size(QString* error = nullptr) const;
+
+    // The file opened to be read (a regular file, no link followed, never blocking), with
+    // its size; -1 with *error when it cannot be.
+    static int OpenToRead(const QString& path, qint64* size, QString* error);
 
 private:
     QString path_;

@@ -6,6 +6,7 @@
 #include <sys/random.h>
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <cstring>
@@ -113,7 +114,29 @@ QTime TimeOf(QByteArrayView text) {
 // Unescapes one text field and decodes its UTF-8; false for anything the program never
 // writes there (a raw tab or line break, an unknown escape, a lone backslash, bytes that
 // are no UTF-8, and inside 详情 a raw ";").
+bool DecodeView(QByteArrayView bytes, QString* out, bool inDetails);
+
+// Short texts come back on line after line (the names of details, kinds, operators, small
+// amounts): each is decoded once and shared, which spares an allocation per field.
+constexpr qsizetype kSharedUpTo = 12;
+constexpr qsizetype kSharedTexts = 4096;
+
 bool UnescapeView(QByteArrayView bytes, QString* out, bool inDetails) {
+    if (bytes.size() > kSharedUpTo) return DecodeView(bytes, out, inDetails);
+    thread_local QHash<QByteArray, QString> shared[2];
+    QHash<QByteArray, QString>& texts = shared[inDetails ? 1 : 0];
+    const auto found = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (found != texts.cend()) {
+        *out = *found;
+        return true;
+    }
+    if (!DecodeView(bytes, out, inDetails)) return false;
+    if (texts.size() >= kSharedTexts) texts.clear();
+    texts.insert(bytes.toByteArray(), *out);
+    return true;
+}
+
+bool DecodeView(QByteArrayView bytes, QString* out, bool inDetails) {
     // Most fields are plain ASCII with nothing escaped: taken as they are.
     bool plain = true;
     for (char c : bytes) {
@@ -172,11 +195,19 @@ bool ReadText(QByteArrayView bytes, QString* out, bool inDetails, bool* foreign)
     return UnescapeView(bytes, out, inDetails);
 }
 
+}  // namespace
+
+QString JournalLine::Detail(const QString& name) const {
+    for (const auto& pair : Details)
+        if (pair.first == name) return pair.second;
+    return QString();
+}
+
 // The local date and time of a line. Asking the system for the zone's offset costs a look
 // at /etc/localtime every time, and years of journal have a few lines a minute: a day whose
 // offset is the same at its start and its end takes that offset for all its lines; a day
 // with a change of offset asks for each line.
-QDateTime LocalDateTime(const QDate& date, const QTime& time) {
+QDateTime JournalLine::LocalTime(const QDate& date, const QTime& time) {
     struct DayOffset {
         QDate Day;
         bool Even = false;
@@ -191,14 +222,6 @@ QDateTime LocalDateTime(const QDate& date, const QTime& time) {
         day.Offset = first.offsetFromUtc();
     }
     return day.Even ? QDateTime(date, time, Qt::OffsetFromUTC, day.Offset) : QDateTime(date, time);
-}
-
-}  // namespace
-
-QString JournalLine::Detail(const QString& name) const {
-    for (const auto& pair : Details)
-        if (pair.first == name) return pair.second;
-    return QString();
 }
 
 QByteArray JournalLine::Escape(const QString& text, bool inDetails) {
@@ -300,7 +323,7 @@ bool JournalLine::Parse(const QByteArray& line, JournalLine* out, QByteArray* bo
     const QDate date = DateOf(f[1]);
     const QTime time = TimeOf(f[2]);
     if (!date.isValid() || !time.isValid()) return fail(QStringLiteral("日期或时间无法读取"));
-    if (withTime) l.When = LocalDateTime(date, time);
+    if (withTime) l.When = LocalTime(date, time);
     bool foreign = false;
     if (!ReadText(f[3], &l.BusinessDay, false, &foreign) ||
         !ReadText(f[4], &l.Kind, false, &foreign) || l.Kind.isEmpty() ||

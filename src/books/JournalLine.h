@@ -90,6 +90,10 @@ public:
     static bool Parse(const QByteArray& line, JournalLine* out, QByteArray* body, QString* why,
                       bool withTime = true);
 
+    // A local date and time as the lines hold them, made without a look at the system's
+    // time zone for each (years of lines are read at a close): one offset per day.
+    static QDateTime LocalTime(const QDate& date, const QTime& time);
+
     static QByteArray Escape(const QString& text, bool inDetails = false);
     static bool Unescape(const QByteArray& bytes, QString* out, bool inDetails = false);
 };

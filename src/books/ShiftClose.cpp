@@ -13,6 +13,15 @@ namespace {
 const QString kOpenedDetail = QStringLiteral("开桌");
 const QString kMinutesDetail = QStringLiteral("分钟");
 
+// The lines the program writes without anybody's work at the till.
+bool ByItself(const QString& kind) {
+    return kind == JournalKinds::kProgramStart || kind == JournalKinds::kProgramEnd ||
+           kind == JournalKinds::kLogin || kind == JournalKinds::kLogout ||
+           kind == JournalKinds::kResumed || kind == JournalKinds::kDiscarded ||
+           kind == JournalKinds::kProblem || kind == JournalKinds::kProblemTold ||
+           kind == ClosingKinds::kDayClose;
+}
+
 void AddMoney(JournalDetails* d, const QString& name, qint64 fen) {
     d->append({name, Money::FromFen(fen).Text()});
     d->append({name + MoneyDetails::kFen, QString::number(fen)});
@@ -59,8 +68,10 @@ void ShiftState::Visit(const JournalLine& line) {
         const qint64 counted = BooksTally::Fen(line, CountedDetail() + BooksTally::CashMethod());
         proposedFloatFen_ = counted - BooksTally::Fen(line, HandedOverDetail());
         floatPending_ = true;
+        business_ = false;
         return;
     }
+    business_ = business_ || !ByItself(kind);
     shift_.Visit(line);
     if (kind == ClosingKinds::kDayClose) {
         const QDate day = BusinessDay::ParseDate(line.Detail(DayDetail()));
@@ -73,7 +84,7 @@ void ShiftState::Visit(const JournalLine& line) {
         QTime time;
         const QDateTime opened =
             BusinessDay::ParseDateTime(line.Detail(kOpenedDetail), &date, &time)
-                ? QDateTime(date, time)
+                ? JournalLine::LocalTime(date, time)
                 : QDateTime();
         inUse_.insert(line.Table, {line.Table, opened.isValid() ? opened : line.When, 0,
                                    line.Operator, line.Seq, QString(), false});

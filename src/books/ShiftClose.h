@@ -56,6 +56,11 @@ public:
     // Counted cash of the last close minus what was handed over.
     qint64 ProposedFloatFen() const { return proposedFloatFen_; }
     qint64 LastSeq() const { return lastSeq_; }
+    // Nothing happened since the last close but what the program writes by itself (its
+    // start and end, logins, tables resumed or discarded at a start, problems found, day
+    // closes): closing now would record the same count again, as after a close whose
+    // window a kill or a lost display took away before it said "saved".
+    bool NothingToClose() const { return lastClose_.has_value() && !business_; }
 
     // Business days with a line that have no day close, before `today`.
     QList<QDate> UnclosedDays(const QDate& today) const;
@@ -86,6 +91,7 @@ private:
     qint64 readTo_ = 0;  // the journal's bytes already visited, whole lines
     qint64 bytesRead_ = 0;
     BooksTally shift_;
+    bool business_ = false;  // a line since the last close that the operator's work made
     std::optional<JournalLine> lastClose_;
     QMap<int, TableAtEnd> inUse_;
     bool floatPending_ = false;

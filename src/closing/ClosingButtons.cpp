@@ -146,6 +146,12 @@ void ClosingButtons::DayCloseClicked() {
     if (services_.Login->State() != LoginState::Administrator) return;
     // The open shift is closed first, with its count; the day follows once it is saved.
     if (!paper(kDayTitle)) return;
+    // A shift already closed with nothing since goes straight to the day.
+    if (!readBooks(kDayTitle)) return;
+    if (state_.NothingToClose()) {
+        closeDay();
+        return;
+    }
     ShiftCloseDialog* shift = openShiftClose();
     if (shift) connect(shift, &ShiftCloseDialog::Closed, this, &ClosingButtons::closeDay);
 }
@@ -171,16 +177,19 @@ void ClosingButtons::closeDay() {
             return;
         }
         const QString admin = services_.Login->OperatorName();
-        if (!services_.Journal->Record(
-                DayCloseEvent(admin, day, tally.FirstSeq(), tally.LastSeq(), tally.LastChain()),
-                now(), &error)) {
+        const QDateTime at = now();
+        const Slip slip = ClosingSlips::DaySlip(
+            tally, day, admin, at,
+            services_.Goods ? StockList::LowLines(*services_.Goods) : QStringList());
+        JournalEvent close =
+            DayCloseEvent(admin, day, tally.FirstSeq(), tally.LastSeq(), tally.LastChain());
+        ClosingSlips::AddSlipText(&close.Details, slip);
+        if (!services_.Journal->Record(close, at, &error)) {
             services_.Prompts->ShowMessage(kDayNotSaved.arg(BusinessDay::Text(day), error),
                                            kDayTitle);
             return;
         }
-        last = ClosingSlips::DaySlip(
-            tally, day, admin, now(),
-            services_.Goods ? StockList::LowLines(*services_.Goods) : QStringList());
+        last = slip;
     }
     // Over the shift close's window, which stays for its own slip.
     QWidget* owner = open_ ? static_cast<QWidget*>(open_.data()) : window_;

@@ -138,6 +138,28 @@ void AddShiftBody(Slip* slip, const ShiftState& state, const QDateTime& now) {
 
 QString Yuan(qint64 fen) { return Money::FromFen(fen).FixedText(); }
 
+void AddSlipText(JournalDetails* details, const Slip& slip) {
+    const QString text = slip.PlainText();
+    if (JournalLine::Escape(text, true).size() <= kSlipTextBytes) {
+        details->append({kSlipDetail, text});
+        return;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Room for the closing note, whatever the count in it.
+    const qsizetype room = kSlipTextBytes - 256;
+    QString kept;
+    qsizetype bytes = 0;
+    int n = 0;
+    for (; n < lines.size(); ++n) {
+        const qsizetype more = JournalLine::Escape(lines[n] + QLatin1Char('\n'), true).size();
+        if (bytes + more > room) break;
+        bytes += more;
+        kept += lines[n] + QLatin1Char('\n');
+    }
+    kept += QStringLiteral("……（另有 %1 行，见打印的单据）\n").arg(lines.size() - n);
+    details->append({kSlipDetail, kept});
+}
+
 void AddJournalFooter(Slip* slip, const BooksTally& tally) {
     slip->AddRule();
     slip->AddPair(QStringLiteral("流水号"),

@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetrics>
 #include <QValueAxis>
 
 #include "Fonts.h"
@@ -44,6 +45,33 @@ void ReportChart::Show(const QString& title, const QString& seriesName,
     c->addAxis(y, Qt::AlignLeft);
     series_->attachAxis(x);
     series_->attachAxis(y);
+    fitLabels();
+}
+
+void ReportChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    fitLabels();
+}
+
+void ReportChart::fitLabels() {
+    const QList<QAbstractAxis*> axes = chart()->axes(Qt::Horizontal);
+    if (axes.isEmpty()) return;
+    auto* x = static_cast<QBarCategoryAxis*>(axes.first());
+    const QStringList labels = x->categories();
+    if (labels.isEmpty()) return;
+    const QFontMetrics metrics(x->labelsFont());
+    int widest = 0;
+    for (const QString& l : labels) widest = std::max(widest, metrics.horizontalAdvance(l));
+    // The value axis and the chart's margins take about a hundred pixels of the width, and
+    // Qt Charts gives a label well under its category's share (it cut "12-18" to "1…" with
+    // 42 pixels a category): side by side only with room to spare.
+    const int room = (width() - 100) / int(labels.size());
+    x->setLabelsAngle(widest * 8 / 5 > room ? -90 : 0);
+}
+
+int ReportChart::LabelsAngle() const {
+    const QList<QAbstractAxis*> axes = chart()->axes(Qt::Horizontal);
+    return axes.isEmpty() ? 0 : axes.first()->labelsAngle();
 }
 
 QStringList ReportChart::Categories() const {

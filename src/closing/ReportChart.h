@@ -21,7 +21,15 @@ public:
 
     QStringList Categories() const;
     QList<double> Values() const;
+    // The category labels' angle: 0 while they fit side by side, upright (-90) when Qt
+    // Charts would cut them to "1…".
+    int LabelsAngle() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitLabels();
+
     QBarSeries* series_ = nullptr;
 };

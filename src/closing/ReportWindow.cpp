@@ -141,6 +141,11 @@ void ReportWindow::showReading(bool reading) {
     }
     status_->setVisible(reading);
     if (reading) status_->raise();
+    // What would be exported or printed is the report shown, and none is while reading.
+    for (const char* name : {"Command2", "Command3"}) {
+        if (QWidget* button = findChild<QPushButton*>(QLatin1String(name)))
+            button->setEnabled(!reading);
+    }
 }
 
 void ReportWindow::figuresRead(bool read, const QString& error) {

@@ -33,6 +33,8 @@ const QString kAboveLimit =
 const QString kWrongPassword = QStringLiteral("管理员密码不对，交班没有保存，可以再试。");
 const QString kNotSaved = QStringLiteral("交班没有保存：%1");
 const QString kSaved = QStringLiteral("交班已保存（流水号 %1）。");
+const QString kAlreadyClosed =
+    QStringLiteral("上一次交班（流水号 %1，%2 %3）之后还没有新的营业记录，不用再交班。");
 const QString kBlind = QStringLiteral("先点清抽屉里的现金，再看应有金额。");
 
 const ControlSpec kControls[] = {
@@ -118,6 +120,14 @@ ShiftCloseDialog::ShiftCloseDialog(const Services& services, const ShiftState& s
     settings_.Load(BooksSettings::PathIn(services_.Folder.BooksFolder()), &error);
     if (!services_.Journal || !state_.Read(services_.Journal->Path(), &error)) {
         services_.Prompts->ShowMessage(kNoJournal.arg(error), kTitle);
+        return;
+    }
+    if (state_.NothingToClose()) {
+        const JournalLine last = *state_.LastClose();
+        services_.Prompts->ShowMessage(
+            kAlreadyClosed.arg(last.Seq).arg(last.When.toString(QStringLiteral("MM-dd hh:mm")),
+                                             last.Operator),
+            kTitle);
         return;
     }
     ready_ = true;
@@ -215,12 +225,16 @@ void ShiftCloseDialog::saveClicked() {
     }
     const QDateTime now = services_.Time->Now();
     JournalEvent event = state_.CloseEvent(operatorName(), count_, now);
+    // The slip printed is the one the journal holds, made once at the close.
+    const Slip slip = ClosingSlips::ShiftSlip(state_, lines_, count_, operatorName(), now);
+    ClosingSlips::AddSlipText(&event.Details, slip);
     QString error;
     if (!services_.Journal->Record(event, now, &error)) {
         services_.Prompts->ShowMessage(kNotSaved.arg(error), kTitle);
         return;
     }
     saved_ = true;
+    closeSlip_ = slip;
     save_->setEnabled(false);
     slip_->setEnabled(true);
     slip_->setFocus();
@@ -229,8 +243,7 @@ void ShiftCloseDialog::saveClicked() {
 }
 
 void ShiftCloseDialog::slipClicked() {
-    const Slip slip =
-        ClosingSlips::ShiftSlip(state_, lines_, count_, operatorName(), services_.Time->Now());
+    if (!saved_) return;
     QString error;
     const ClosingPaper::Windows* windows = ClosingPaper::Get(&error);
     if (!windows) {
@@ -238,6 +251,6 @@ void ShiftCloseDialog::slipClicked() {
         return;
     }
     const std::unique_ptr<QDialog> dialog(
-        windows->NewSlipDialog(slip, QStringLiteral("交班单"), *services_.Prompts, this));
+        windows->NewSlipDialog(closeSlip_, QStringLiteral("交班单"), *services_.Prompts, this));
     dialog->exec();
 }

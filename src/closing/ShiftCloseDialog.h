@@ -11,6 +11,7 @@
 #include "BooksSettings.h"
 #include "Services.h"
 #include "ShiftClose.h"
+#include "Slip.h"
 
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,7 @@ private:
     ShiftState state_;
     ShiftCount count_;
     QList<CountLine> lines_;
+    Slip closeSlip_;  // the slip of the saved close, as the journal holds it
     bool ready_ = false;
     bool counted_ = false;
     bool saved_ = false;

@@ -1,15 +1,18 @@
 #include "SlipPrinter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include "Fonts.h"
+#include "SlipPostScript.h"
 
 namespace {
 
@@ -159,7 +162,7 @@ QFont SlipPrinter::Font(bool bold) const {
     return font;
 }
 
-void SlipPrinter::SetPage(QPrinter& printer, double heightMm) const {
+void SlipPrinter::SetPage(QPagedPaintDevice& printer, double heightMm) const {
     const SlipPaperSize size = SizeOf(paper_);
     const QPageSize page = IsRoll(paper_)
                                ? QPageSize(QSizeF(size.widthMm, heightMm), QPageSize::Millimeter,
@@ -199,16 +202,43 @@ QList<PlacedText> SlipPrinter::Layout(const Slip& slip, QPagedPaintDevice& devic
     return placer.Placed();
 }
 
-bool SlipPrinter::Print(const Slip& slip, QPrinter& printer) const {
+QList<PlacedText> SlipPrinter::Paginate(const Slip& slip, QPagedPaintDevice& device) const {
     const SlipPaperSize size = SizeOf(paper_);
-    SetPage(printer, IsRoll(paper_) ? 1000.0 : size.heightMm);
+    SetPage(device, IsRoll(paper_) ? 1000.0 : size.heightMm);
     double height = 0;
-    QList<PlacedText> placed = Layout(slip, printer, &height);
+    QList<PlacedText> placed = Layout(slip, device, &height);
     if (IsRoll(paper_)) {
         // The roll's page ends below the last line: the width stays, so the layout holds.
-        const double mm = height / printer.logicalDpiY() * 25.4;
-        SetPage(printer, std::max(mm + 2 * size.marginMm, size.widthMm));
+        const double mm = height / device.logicalDpiY() * 25.4;
+        SetPage(device, std::max(mm + 2 * size.marginMm, size.widthMm));
     }
+    return placed;
+}
+
+QByteArray SlipPrinter::PostScript(const Slip& slip, QSizeF* pageMm) const {
+    // Laid out at ten dots a point, fine enough that hinting moves no line break.
+    constexpr int kDpi = 720;
+    QBuffer sink;
+    QPdfWriter device(&sink);
+    device.setResolution(kDpi);
+    const QList<PlacedText> placed = Paginate(slip, device);
+    *pageMm = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return SlipPostScript::Write(placed, 72.0 / kDpi, *pageMm, SizeOf(paper_).marginMm, Font(false),
+                                 Font(true));
+}
+
+bool SlipPrinter::Print(const Slip& slip, QPrinter& printer) const {
+    if (printer.outputFormat() == QPrinter::NativeFormat &&
+        SlipPostScript::ForQueue(printer.printerName())) {
+        QSizeF pageMm;
+        const QByteArray program = PostScript(slip, &pageMm);
+        QString error;
+        const bool sent =
+            SlipPostScript::Send(printer.printerName(), printer.docName(), program, pageMm, &error);
+        if (!sent) qWarning("%s", qPrintable(error));
+        return sent;
+    }
+    QList<PlacedText> placed = Paginate(slip, printer);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     int page = 0;

@@ -37,10 +37,17 @@ public:
 
     // The slip laid out for a device already set to the paper's page: what Print draws.
     QList<PlacedText> Layout(const Slip& slip, QPagedPaintDevice& device, double* height) const;
+    // Sets the device's page for the paper (a roll as long as the slip) and lays the slip
+    // out on it.
+    QList<PlacedText> Paginate(const Slip& slip, QPagedPaintDevice& device) const;
+    // The slip as the PostScript program a PostScript-to-PDF queue is sent instead of
+    // Qt's PDF (SlipPostScript); *pageMm gets its page size.
+    QByteArray PostScript(const Slip& slip, QSizeF* pageMm) const;
+
+    QFont Font(bool bold) const;
 
 private:
-    QFont Font(bool bold) const;
-    void SetPage(QPrinter& printer, double heightMm) const;
+    void SetPage(QPagedPaintDevice& device, double heightMm) const;
 
     SlipPaper paper_;
 };

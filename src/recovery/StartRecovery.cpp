@@ -142,7 +142,9 @@ void StartRecovery::openJournal(const QString& error) {
         started.Ok = false;
         started.Error = error;
     }
-    books_->Record(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()), now);
+    // Moves no money: the board need not wait for the disk (the background check does).
+    books_->RecordUnflushed(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()),
+                            now);
     QString goodsError;
     if (goods_ && !goods_->Open(&goodsError)) {
         prompter_.ShowMessage(goodsError + QStringLiteral("\n\n商品目录暂时为空；文件没有改动。"

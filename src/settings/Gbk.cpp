@@ -73,7 +73,27 @@ qsizetype CharacterCount(const QString& text) {
 
 }  // namespace
 
+// Code page 936 is ASCII below 80: a text of such characters alone (the settings file's
+// names and prices, most values) needs no converter, and the start-up then never loads
+// ICU's tables (about a megabyte of the program's memory).
+namespace {
+
+bool Ascii(const QString& text) {
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80) return false;
+    return true;
+}
+
+bool Ascii(const QByteArray& bytes) {
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 QByteArray Gbk::Encode(const QString& text) {
+    if (Ascii(text)) return text.toLatin1();
     UConverter* c = ThreadConverter();
     if (c == nullptr) return QByteArray(CharacterCount(text), '?');
     ucnv_resetFromUnicode(c);
@@ -98,6 +118,7 @@ QByteArray Gbk::Encode(const QString& text) {
 }
 
 QString Gbk::Decode(const QByteArray& bytes) {
+    if (Ascii(bytes)) return QString::fromLatin1(bytes);
     UConverter* c = ThreadConverter();
     if (c == nullptr) return QString(bytes.size(), QChar::ReplacementCharacter);
     ucnv_resetToUnicode(c);

@@ -225,7 +225,7 @@ QString SettingsFile::UnwritableCharacterMessage(const QString& what, const QStr
              QStringLiteral("%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
 }
 
-bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
+bool SettingsFile::WriteFirstRunValues(const QString& initialPassword, QString* problem) {
     if (!Gbk::Available()) return false;
     const QString setFolder = folder_.SettingsFolder();
     if (!QFileInfo(setFolder).isDir() &&
@@ -256,11 +256,15 @@ bool SettingsFile::WriteFirstRunValues(const QString& initialPassword) {
     }
     const QString path = folder_.SettingsFilePath();
     const SaveLock lock(folder_.SettingsLockPath(), path);
-    if (lock.Problem().isEmpty() && !Exists()) AtomicFile::Replace(path, bytes, true);
+    if (!lock.Problem().isEmpty()) {
+        if (problem) *problem = lock.Problem();
+    } else if (!Exists()) {
+        AtomicFile::Replace(path, bytes, true);
+    }
     return Exists();
 }
 
-bool SettingsFile::EnsureSettingsFile(const QString& initialPassword) {
+bool SettingsFile::EnsureSettingsFile(const QString& initialPassword, QString* problem) {
     if (Exists()) return true;
-    return WriteFirstRunValues(initialPassword);
+    return WriteFirstRunValues(initialPassword, problem);
 }

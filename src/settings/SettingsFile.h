@@ -62,10 +62,11 @@ public:
     // The six first-run writes (prices of tables 1 to 3, the administrator password,
     // cashier slot 1), creating the set folder first when missing. False when the folder
     // cannot be created or the file is not there afterwards.
-    bool WriteFirstRunValues(const QString& initialPassword);
+    // *problem: why not, when the saves' lock would not let the file be written.
+    bool WriteFirstRunValues(const QString& initialPassword, QString* problem = nullptr);
     // Start-up step: nothing when the file exists, otherwise the first-run writes.
     // Returns whether the file exists afterwards.
-    bool EnsureSettingsFile(const QString& initialPassword);
+    bool EnsureSettingsFile(const QString& initialPassword, QString* problem = nullptr);
 
     const ProgramFolder& Folder() const { return folder_; }
 

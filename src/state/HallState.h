@@ -52,6 +52,9 @@ struct TableGoodsEntry {
     int Quantity = 0;     // 1..kMaxQuantity
 
     static constexpr int kMaxQuantity = 9999;
+    // The most goods lines on one bill: the checkout's journal line holds them all and stays
+    // well below the longest line the journal takes (a real bill has a handful).
+    static constexpr int kMaxLines = 100;
     bool operator==(const TableGoodsEntry&) const = default;
 };
 

@@ -43,9 +43,13 @@ bool FirstStart::Run() {
     }
     const QString password = askNewPassword();
     if (password.isEmpty()) return false;
-    if (settings_.EnsureSettingsFile(password)) return true;
+    QString problem;
+    if (settings_.EnsureSettingsFile(password, &problem)) return true;
     const ProgramFolder& folder = settings_.Folder();
-    if (!QFileInfo(folder.SettingsFolder()).isDir()) {
+    if (!problem.isEmpty()) {
+        // The saves' lock said no: its own reason, which names the lock file.
+        prompter_.ShowMessage(problem, kErrorTitle);
+    } else if (!QFileInfo(folder.SettingsFolder()).isDir()) {
         prompter_.ShowMessage(kNoFolder.arg(QDir::toNativeSeparators(folder.SettingsFolder())),
                               kErrorTitle);
     } else {

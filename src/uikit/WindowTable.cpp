@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QFont>
+#include <array>
+#include <optional>
 #include <QHeaderView>
 #include <QPainter>
 #include <QLabel>
@@ -22,15 +25,45 @@
 
 namespace {
 
-const char* const kKindProperty = "qinvarControlKind";
-const char* const kLaidOutXProperty = "qinvarLaidOutX";
-const char* const kLaidOutWidthProperty = "qinvarLaidOutWidth";
+// What the table said of a control built from it: its kind, and the place and width it was
+// laid out with. Kept beside the widgets, not as their dynamic properties: a property is
+// looked up by name through every class of the widget first, which cost the start-up
+// about two million instructions for the main window's thousand look-ups. An entry goes
+// with its widget.
+struct Placed {
+    int Kind = 0;
+    std::optional<int> LaidOutX;
+    std::optional<int> LaidOutWidth;
+};
+
+QHash<const QObject*, Placed>& PlacedControls() {
+    // Never destroyed: a widget may outlive the statics of this file at the program's end.
+    static auto* placed = new QHash<const QObject*, Placed>;
+    return *placed;
+}
+
+const Placed* PlacedOf(const QObject* widget) {
+    const QHash<const QObject*, Placed>& placed = PlacedControls();
+    const auto it = placed.constFind(widget);
+    return it == placed.cend() ? nullptr : &*it;
+}
+
+Placed& Place(QObject* widget) {
+    QHash<const QObject*, Placed>& placed = PlacedControls();
+    auto it = placed.find(widget);
+    if (it == placed.end()) {
+        it = placed.insert(widget, Placed());
+        QObject::connect(widget, &QObject::destroyed, [widget] { PlacedControls().remove(widget); });
+    }
+    return *it;
+}
 // Between a figure that has grown and the unit after it; and kept inside a container.
 constexpr int kRowGap = 4;
 constexpr int kEdgeMargin = 8;
 
 ControlKind KindOf(const QWidget* widget) {
-    return static_cast<ControlKind>(widget->property(kKindProperty).toInt());
+    const Placed* placed = PlacedOf(widget);
+    return static_cast<ControlKind>(placed ? placed->Kind : 0);
 }
 
 // A single-line frame with its caption in the top line, drawn by hand: a style sheet on
@@ -132,12 +165,13 @@ bool TakesFocus(ControlKind kind) {
 // The width a container was laid out with, and the width its laid-out children need now.
 void HoldChildren(QWidget* container) {
     for (; container; container = container->parentWidget()) {
-        const QVariant laidOut = container->property(kLaidOutWidthProperty);
-        if (!laidOut.isValid()) return;
-        int needed = laidOut.toInt();
+        const Placed* laidOut = PlacedOf(container);
+        if (!laidOut || !laidOut->LaidOutWidth) return;
+        int needed = *laidOut->LaidOutWidth;
         for (QObject* object : container->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && child->property(kLaidOutXProperty).isValid())
+            const Placed* placed = child && !child->isWindow() ? PlacedOf(child) : nullptr;
+            if (placed && placed->LaidOutX)
                 needed = qMax(needed, child->geometry().right() + 1 + kEdgeMargin);
         }
         if (needed == container->width()) continue;
@@ -186,8 +220,8 @@ QString LabelNameFor(const ControlSpec& entry, std::span<const ControlSpec> rows
 }
 
 void RememberLaidOutWidth(QWidget* widget) {
-    if (!widget->property(kLaidOutWidthProperty).isValid())
-        widget->setProperty(kLaidOutWidthProperty, widget->width());
+    Placed& placed = Place(widget);
+    if (!placed.LaidOutWidth) placed.LaidOutWidth = widget->width();
 }
 
 }  // namespace
@@ -197,7 +231,8 @@ void KeepRowClear(std::span<QWidget* const> row) {
     for (QWidget* item : row) {
         if (!item) continue;
         if (before) {
-            const int laidOut = item->property(kLaidOutXProperty).toInt();
+            const Placed* placed = PlacedOf(item);
+            const int laidOut = placed && placed->LaidOutX ? *placed->LaidOutX : 0;
             item->move(qMax(laidOut, before->geometry().right() + 1 + kRowGap), item->y());
         }
         before = item;
@@ -215,10 +250,10 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
         if (row.Parent) parent = built.value(QString::fromUtf8(row.Parent), root);
         QWidget* widget = Create(row, parent);
         widget->setObjectName(QString::fromUtf8(row.Name));
-        widget->setProperty(kKindProperty, static_cast<int>(row.Kind));
+        Place(widget).Kind = static_cast<int>(row.Kind);
         widget->setGeometry(TwipsToPixels(row.X), TwipsToPixels(row.Y), TwipsToPixels(row.W),
                             TwipsToPixels(row.H));
-        widget->setProperty(kLaidOutXProperty, widget->x());
+        Place(widget).LaidOutX = widget->x();
         if (row.Kind == ControlKind::Frame) RememberLaidOutWidth(widget);
         if (auto* label = qobject_cast<QLabel*>(widget); label && row.Kind != ControlKind::Picture)
             FitLabel(label);
@@ -236,27 +271,37 @@ QHash<QString, QWidget*> BuildControls(QWidget* root, std::span<const ControlSpe
 
 namespace {
 
-// Everything a single-line label's fitted size follows from, besides the style.
-QString FitKey(const QLabel* label, ControlKind kind) {
+// Everything a single-line label's fitted size follows from, besides the style. Cheap to
+// make and compare: it is made at every change of a figure.
+struct FitKey {
+    QString Text;
+    QFont Font;
+    std::array<int, 18> Numbers{};
+    bool operator==(const FitKey&) const = default;
+};
+
+size_t qHash(const FitKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.Text, key.Font,
+                      qHashRange(key.Numbers.begin(), key.Numbers.end(), seed));
+}
+
+FitKey KeyOf(const QLabel* label, ControlKind kind) {
     const QMargins m = label->contentsMargins();
     const QSize min = label->minimumSize();
     const QSize max = label->maximumSize();
-    QString key;
-    for (int n :
-         {int(kind), int(label->textFormat()), label->margin(), label->indent(),
-          int(label->alignment()), label->frameStyle(), label->lineWidth(), label->midLineWidth(),
-          m.left(), m.top(), m.right(), m.bottom(), label->buddy() ? 1 : 0, min.width(),
-          min.height(), max.width(), max.height(), label->logicalDpiY()})
-        key += QString::number(n) + QLatin1Char(',');
-    const QFont font = label->font();
-    return key + font.key() + QLatin1Char('|') + font.families().join(QLatin1Char(',')) +
-           QLatin1Char('|') + label->text();
+    return {label->text(),
+            label->font(),
+            {int(kind), int(label->textFormat()), label->margin(), label->indent(),
+             int(label->alignment()), label->frameStyle(), label->lineWidth(),
+             label->midLineWidth(), m.left(), m.top(), m.right(), m.bottom(),
+             label->buddy() ? 1 : 0, min.width(), min.height(), max.width(), max.height(),
+             label->logicalDpiY()}};
 }
 
 // The ten table panels carry the same captions and often the same figures: each is
 // measured (its text laid out and shaped) once, not once per panel and change.
-QHash<QString, QSize>& Fitted() {
-    static QHash<QString, QSize> fitted;
+QHash<FitKey, QSize>& Fitted() {
+    static QHash<FitKey, QSize> fitted;
     return fitted;
 }
 constexpr qsizetype kFittedKept = 512;
@@ -275,8 +320,8 @@ void FitLabel(QLabel* label) {
         return;
     }
     const bool measurable = label->pixmap().isNull();
-    const QString key = measurable ? FitKey(label, kind) : QString();
-    QHash<QString, QSize>& fitted = Fitted();
+    const FitKey key = measurable ? KeyOf(label, kind) : FitKey();
+    QHash<FitKey, QSize>& fitted = Fitted();
     const auto known = measurable ? fitted.constFind(key) : fitted.cend();
     QSize size;
     if (known != fitted.cend()) {

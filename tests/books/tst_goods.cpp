@@ -168,6 +168,7 @@ private slots:
     void refusalsKeepNothing_data();
     void refusalsKeepNothing();
     void stockAtStartReadsNoWholeJournal();
+    void theFullestBillIsOneJournalLine();
 };
 
 void TestGoods::billSums_data() {
@@ -401,6 +402,8 @@ void TestGoods::refusalsKeepNothing_data() {
     QTest::newRow("payment for another amount")
         << 8 << QStringLiteral("应付金额 3 与商品合计 3.5 不符");
     QTest::newRow("counter sale of nothing") << 9 << QStringLiteral("还没有选择商品");
+    QTest::newRow("a bill past the most lines")
+        << 10 << QStringLiteral("3号桌已有100行商品，不能再加；请把同一商品合并为一行");
 }
 
 void TestGoods::refusalsKeepNothing() {
@@ -413,8 +416,8 @@ void TestGoods::refusalsKeepNothing() {
     QString why;
     GoodsLine put;
     QVERIFY(hall.Shop().PutOnTable(3, 1, 1, kEvening, &why, &put));
-    const qint64 last = hall.Journal().LastSeq();
-    const QByteArray stateBefore = StateFile::Format(hall.State().State());
+    qint64 last = hall.Journal().LastSeq();
+    QByteArray stateBefore = StateFile::Format(hall.State().State());
     Goods& shop = hall.Shop();
     bool done = true;
     switch (what) {
@@ -446,6 +449,13 @@ void TestGoods::refusalsKeepNothing() {
             done = shop.CounterSale({put}, Cash(QStringLiteral("3"), QStringLiteral("3")), kEvening,
                                     &why);
             break;
+        case 10:
+            for (int i = 1; i < TableGoodsEntry::kMaxLines; ++i)
+                QVERIFY(shop.PutOnTable(3, 1, 1, kEvening, &why));
+            last = hall.Journal().LastSeq();
+            stateBefore = StateFile::Format(hall.State().State());
+            done = shop.PutOnTable(3, 1, 1, kEvening, &why);
+            break;
         case 9:
             done = shop.CounterSale({}, Cash(QStringLiteral("0"), QString()), kEvening, &why);
             break;
@@ -454,7 +464,12 @@ void TestGoods::refusalsKeepNothing() {
     QCOMPARE(why, error);
     QCOMPARE(hall.Journal().LastSeq(), last);
     QCOMPARE(StateFile::Format(hall.State().State()), stateBefore);
-    QCOMPARE(shop.Stock(1), qint64(-1));
+    QCOMPARE(shop.Stock(1), what == 10 ? qint64(-TableGoodsEntry::kMaxLines) : qint64(-1));
+    if (what == 10) {
+        // The fullest bill's checkout line is one the journal takes.
+        hall.Checkout(3, QStringLiteral("30"), QString());
+        QVERIFY(!hall.Lines().isEmpty());
+    }
 }
 
 void TestGoods::stockAtStartReadsNoWholeJournal() {
@@ -492,6 +507,47 @@ void TestGoods::stockAtStartReadsNoWholeJournal() {
     const GoodsStock::Loaded whole = start(200, true);
     QVERIFY(whole.Whole);
     QVERIFY(whole.LinesRead > 200);
+}
+
+void TestGoods::theFullestBillIsOneJournalLine() {
+    // The most lines, each with the longest texts the catalogue takes (emoji are four bytes
+    // in UTF-8, two characters here), large figures (a grand total the payment still reads)
+    // and a split payment.
+    QList<GoodsLine> lines;
+    for (int i = 0; i < TableGoodsEntry::kMaxLines; ++i) {
+        GoodsLine l;
+        l.ItemId = 1000000 + i;
+        l.AddedSeq = 100000000 + i;
+        l.Name = QString(20, QChar(0xD83C)).replace(QChar(0xD83C), QStringLiteral("🍹"));
+        l.Category = QStringLiteral("自制饮品自制饮品自制饮品");
+        l.Unit = QStringLiteral("瓶瓶瓶瓶瓶瓶瓶瓶");
+        l.Price = M("99999.99");
+        l.Quantity = 999;
+        lines << l;
+    }
+    PaymentInput input;
+    input.DueText = QStringLiteral("123456.78");
+    input.Method = PayMethod::Voucher;
+    input.ReceivedText = QStringLiteral("100");
+    input.VoucherCode = QString(40, QLatin1Char(';'));
+    input.SecondMethod = PayMethod::OnAccount;
+    input.AccountName = QString(20, QChar(0x738B));
+    input.DiscountText = QStringLiteral("0.5");
+    input.DiscountReason = QString(40, QChar(0x8001));
+    const Payment payment = std::get<Payment>(Settle(OnGrandTotal(input, lines)));
+    CheckoutFacts facts;
+    facts.Table = 10;
+    facts.DueText = input.DueText;
+    facts.UnitPrice = QStringLiteral("99.99");
+    QTemporaryDir dir;
+    Books books(dir.filePath(QStringLiteral("流水.txt")));
+    books.Open(JournalMark(), {}, kEvening);
+    const KeptJournalLine line = books.Prepare(CheckoutEvent(facts, payment, lines), kEvening);
+    qInfo("the fullest bill's line: %d bytes", int(line.Bytes.size()));
+    QVERIFY(line.Bytes.size() < JournalLine::kMaxBytes * 3 / 4);
+    JournalLine parsed;
+    QVERIFY(JournalLine::Parse(line.Bytes.chopped(1), &parsed, nullptr, nullptr));
+    QCOMPARE(GoodsOf(parsed).Lines, lines);
 }
 
 QTEST_GUILESS_MAIN(TestGoods)

@@ -15,6 +15,7 @@
 
 #include "Books.h"
 #include "FileSizeLimit.h"
+#include "JournalBackReader.h"
 #include "JournalCheck.h"
 #include "JournalFile.h"
 #include "JournalLine.h"
@@ -103,6 +104,7 @@ private slots:
     void sqliteAgreesWithTotals();
     void startUpReadDoesNotGrow();
     void windowsReadWhatTheyShow();
+    void backReaderGivesWholeLinesNewestFirst();
 };
 
 void TestJournal::lineReadsBackAsWritten_data() {
@@ -757,6 +759,43 @@ void TestJournal::windowsReadWhatTheyShow() {
     QVERIFY(readOn[1] < 2 * readOn[0]);
     QVERIFY(readOn[1] < length[1] / 100);
     QVERIFY(first[1] > 9 * first[0]);
+}
+
+void TestJournal::backReaderGivesWholeLinesNewestFirst() {
+    // Lines across the reader's 64 KB blocks, one longer than any line of the program, and
+    // a last line still being written.
+    const QByteArray longLine = "L" + QByteArray(300 * 1024, 'x');
+    QList<QByteArray> lines = {"head", "a", longLine, QByteArray(40 * 1024, 'b'), "", "c"};
+    QByteArray bytes;
+    QList<qint64> offsets;
+    for (const QByteArray& l : lines) {
+        offsets << bytes.size();
+        bytes += l + '\n';
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("流水.txt"));
+    WriteAll(path, bytes + "unfinished");
+    for (qint64 limit : {qint64(-1), qint64(bytes.size() + 4)}) {
+        JournalBackReader reader;
+        QString error;
+        QVERIFY2(reader.Open(path, limit, &error), qPrintable(error));
+        JournalReader::Line line;
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            QVERIFY(reader.Previous(&line));
+            QCOMPARE(line.Offset, offsets[i]);
+            QCOMPARE(line.TooLong, lines[i] == longLine);
+            QCOMPARE(line.Bytes, line.TooLong ? lines[i].left(256) : lines[i]);
+        }
+        QVERIFY(!reader.Previous(&line));
+        QVERIFY(reader.Error().isEmpty());
+    }
+    // Only the unfinished line: nothing.
+    WriteAll(path, "unfinished");
+    JournalBackReader reader;
+    QString error;
+    QVERIFY(reader.Open(path, -1, &error));
+    JournalReader::Line line;
+    QVERIFY(!reader.Previous(&line));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -44,6 +44,8 @@ private slots:
     void TableCarriedOverIsSettledInTheNextShift();
     void ProgramEndListsTablesNotSettled();
     void HandOverProposesCountedLessHandedOver();
+    void NothingToCloseAfterAClose_data();
+    void NothingToCloseAfterAClose();
     void NightPastMidnightIsOneBusinessDay();
     void StartChangedBetweenClosesMovesNoLine();
     void ReadFromTheJournalFile();
@@ -261,6 +263,44 @@ void TestShiftClose::HandOverProposesCountedLessHandedOver() {
     s = StateOf(e);
     QVERIFY(!s.FloatPending());
     QCOMPARE(s.Shift().ExpectedCashFen(), Fen("105"));
+}
+
+void TestShiftClose::NothingToCloseAfterAClose_data() {
+    QTest::addColumn<bool>("closed");        // a shift close before the steps
+    QTest::addColumn<QStringList>("after");  // kinds of the lines after it
+    QTest::addColumn<bool>("nothing");
+    QTest::newRow("the first shift ever") << false << QStringList{"开机"} << false;
+    QTest::newRow("just closed") << true << QStringList{} << true;
+    // What a restart after a kill writes by itself.
+    QTest::newRow("start, login, tables resumed, problems")
+        << true << QStringList{"开机", "恢复球桌", "登录", "账本问题", "问题已告知", "日结"}
+        << true;
+    QTest::newRow("a table opened") << true << QStringList{"开机", "开桌"} << false;
+    QTest::newRow("the float confirmed") << true << QStringList{"登录", "备用金"} << false;
+    QTest::newRow("a checkout") << true << QStringList{"结账"} << false;
+    QTest::newRow("a table ended with the program")
+        << true << QStringList{"未结账关闭", "关机"} << false;
+}
+
+void TestShiftClose::NothingToCloseAfterAClose() {
+    QFETCH(bool, closed);
+    QFETCH(QStringList, after);
+    QFETCH(bool, nothing);
+    Evening e;
+    Play(&e, {"19:10 pay 1 60 100"});
+    if (closed) {
+        ShiftCount count;
+        count.CountedFen.insert("现金", Fen("60"));
+        e.Add("2026-12-24 22:00",
+              StateOf(e).CloseEvent("张三", count, Evening::At("2026-12-24 22:00")));
+    }
+    for (const QString& kind : after) {
+        JournalEvent ev;
+        ev.Kind = kind;
+        ev.Table = 2;
+        e.Add("2026-12-24 22:30", ev);
+    }
+    QCOMPARE(StateOf(e).NothingToClose(), nothing);
 }
 
 void TestShiftClose::NightPastMidnightIsOneBusinessDay() {

@@ -30,9 +30,10 @@ struct PdfPages {
     // code point, the radical's: a radical there stands for the ideograph printed.
     bool Reads(const QString& text) const {
         QString pattern;
-        for (const QChar c : text) {
-            const QString escaped = QRegularExpression::escape(QString(c));
-            pattern += c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF
+        // By code point: a character beyond the basic plane (an emoji) is two QChars.
+        for (const char32_t c : text.toUcs4()) {
+            const QString escaped = QRegularExpression::escape(QString::fromUcs4(&c, 1));
+            pattern += c >= 0x4E00 && c <= 0x9FFF
                            ? QStringLiteral("[%1\\x{2E80}-\\x{2FDF}]").arg(escaped)
                            : escaped;
         }

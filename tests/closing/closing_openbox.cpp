@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -135,6 +136,17 @@ void ClosingOpenbox::Evening() {
     shoot("report", report);
     report->SetKind(ReportKind::ByHour);
     shoot("report-hours", report);
+
+    // Asked again: the window stays up with 读取中… over the table until the figures come.
+    const QList<double> hours = report->Chart()->Values();
+    QSignalSpy shown(report, &ReportWindow::FiguresShown);
+    report->Query();
+    QVERIFY(report->Reading());
+    VerifyTextsFit(report);
+    const QString dir = qEnvironmentVariable("QINVAR_SCREENS");
+    if (!dir.isEmpty()) QVERIFY(report->grab().save(dir + QStringLiteral("/report-reading.png")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(report->Chart()->Values(), hours);
 }
 
 QTEST_MAIN(ClosingOpenbox)

@@ -14,7 +14,9 @@
 #include "Books.h"
 #include "BooksSettings.h"
 #include "ClosingButtons.h"
+#include "ClosingSlips.h"
 #include "FloatDialog.h"
+#include "JournalEvents.h"
 #include "PasswordCodec.h"
 #include "PaymentEvents.h"
 #include "ReportChart.h"
@@ -31,6 +33,9 @@ private slots:
     void ButtonsByLoginState_data();
     void ButtonsByLoginState();
     void EveningWithHandOverAndDayClose();
+    void ClosesHoldTheirSlipsAndAreNotMadeTwice();
+    void SlipTextStaysWithinALine_data();
+    void SlipTextStaysWithinALine();
     void ReportTableChartAndCsvAgree();
     void ReportShowsBeforeItsFigures();
 
@@ -169,6 +174,97 @@ void TestClosingButtons::EveningWithHandOverAndDayClose() {
              qPrintable(hall_->Prompts.Messages().join("\n")));
 }
 
+void TestClosingButtons::ClosesHoldTheirSlipsAndAreNotMadeTwice() {
+    hall_->Login.LogInCashier("张三");
+    checkout("2026-12-24 19:00", 1, "60", "100", "张三");
+    buttons_->ShiftCloseClicked();
+    auto* close = qobject_cast<ShiftCloseDialog*>(buttons_->OpenWindow());
+    QVERIFY(close);
+    TestHall::Type(close, "Text1", "60");
+    TestHall::Click(close, "Command1");
+    TestHall::Click(close, "Command2");
+    QVERIFY(close->Saved());
+    hall_->Login.LogOut();
+
+    // As after a kill that took the window before it said "saved": the program starts
+    // again and the operator, not knowing, closes once more. Nothing happened since the
+    // close but the program's own lines: no second close with the same count.
+    hall_->Clock.SetWallClock(QDateTime(QDate(2026, 12, 24), QTime(22, 10)));
+    QVERIFY(books_->Record(JournalEvents::ProgramStart("1"), hall_->Clock.Now()));
+    hall_->Login.LogInCashier("张三");
+    QVERIFY(books_->Record(JournalEvents::Login(false, "张三"), hall_->Clock.Now()));
+    if (buttons_->OpenWindow()) buttons_->OpenWindow()->reject();  // the float, not now
+    hall_->Prompts.asked.clear();
+    buttons_->ShiftCloseClicked();
+    QVERIFY(!qobject_cast<ShiftCloseDialog*>(buttons_->OpenWindow()));
+    QVERIFY2(hall_->Prompts.Messages().join("\n").contains(QStringLiteral("不用再交班")),
+             qPrintable(hall_->Prompts.Messages().join("\n")));
+    hall_->Login.LogOut();
+
+    // The administrator's day close then goes straight to the day.
+    hall_->Clock.SetWallClock(QDateTime(QDate(2026, 12, 25), QTime(2, 0)));
+    hall_->Login.LogInAdministrator();
+    if (buttons_->OpenWindow()) buttons_->OpenWindow()->reject();
+    buttons_->DayCloseClicked();
+    QVERIFY(!qobject_cast<ShiftCloseDialog*>(buttons_->OpenWindow()));
+    QVERIFY(buttons_->DaySlipWindow());
+    const QString daySlip =
+        buttons_->DaySlipWindow()->findChild<QPlainTextEdit*>("Text1")->toPlainText();
+
+    // Each close line holds the slip shown, as its text.
+    QStringList slips;
+    QStringList kinds;
+    books_->CheckWhole([&](const JournalLine& l) {
+        if (l.Kind != ClosingKinds::kShiftClose && l.Kind != ClosingKinds::kDayClose) return;
+        kinds << l.Kind;
+        slips << l.Detail(ClosingSlips::kSlipDetail);
+    });
+    QCOMPARE(kinds, (QStringList{ClosingKinds::kShiftClose, ClosingKinds::kDayClose}));
+    QVERIFY2(slips[0].startsWith(QStringLiteral("交班单\n")), qPrintable(slips[0]));
+    QVERIFY2(slips[0].contains(QStringLiteral("应有现金：60.00")), qPrintable(slips[0]));
+    QVERIFY2(slips[0].contains(QStringLiteral("上交：0.00")), qPrintable(slips[0]));
+    QCOMPARE(slips[1].trimmed(), daySlip.trimmed());
+}
+
+void TestClosingButtons::SlipTextStaysWithinALine_data() {
+    QTest::addColumn<int>("problems");
+    QTest::addColumn<bool>("cut");  // the journal leaves lines to the printed slip
+    QTest::newRow("a few problems, whole") << 3 << false;
+    // Problems without end since the last slip (a journal edited all over): the printed
+    // slip lists them all, the journal its first ones and how many more there are.
+    QTest::newRow("thousands, cut") << 5000 << true;
+}
+
+void TestClosingButtons::SlipTextStaysWithinALine() {
+    QFETCH(int, problems);
+    QFETCH(bool, cut);
+    Slip slip;
+    slip.AddTitle(QStringLiteral("交班单"));
+    for (int i = 0; i < problems; ++i)
+        slip.AddText(QStringLiteral("第%1行 校验值不对：这一行在写入后被改过\t;\\").arg(i + 1));
+    JournalEvent close = DayCloseEvent("管理员", QDate(2026, 12, 24), 1, 2, "abcdef12");
+    ClosingSlips::AddSlipText(&close.Details, slip);
+    QVERIFY(books_->Record(close, hall_->Clock.Now()));
+    QString kept;
+    books_->CheckWhole([&](const JournalLine& l) {
+        if (l.Kind == ClosingKinds::kDayClose) kept = l.Detail(ClosingSlips::kSlipDetail);
+    });
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(JournalLine::Escape(kept, true).size() <= ClosingSlips::kSlipTextBytes);
+    if (!cut) {
+        QCOMPARE(kept, slip.PlainText());
+        return;
+    }
+    // The lines kept and the lines named as left out make the whole slip.
+    const QRegularExpressionMatch more =
+        QRegularExpression(QStringLiteral("……（另有 (\\d+) 行，见打印的单据）\n$")).match(kept);
+    QVERIFY2(more.hasMatch(), qPrintable(kept.right(80)));
+    const QString head = kept.left(more.capturedStart());
+    QVERIFY(slip.PlainText().startsWith(head));
+    QCOMPARE(head.count(QLatin1Char('\n')) + more.captured(1).toInt(), problems + 1);
+    QVERIFY(head.size() > slip.PlainText().size() / 20);
+}
+
 void TestClosingButtons::ReportTableChartAndCsvAgree() {
     checkout("2026-12-23 20:00", 1, "60", "", "张三");
     checkout("2026-12-24 01:00", 2, "30.5", "", "李四");  // the 23rd's night
@@ -223,7 +319,9 @@ void TestClosingButtons::ReportShowsBeforeItsFigures() {
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), QStringLiteral("读取中…"));
     QCOMPARE(grid->rowCount(), 0);
+    QVERIFY(!report.findChild<QPushButton*>("Command2")->isEnabled());
     QVERIFY(shown.wait(10000));
+    QVERIFY(report.findChild<QPushButton*>("Command2")->isEnabled());
     QCOMPARE(shown.first().first().toBool(), true);
     QVERIFY(!status->isVisible());
     QCOMPARE(report.Table().Rows.size(), 7);  // the week up to today

@@ -2,6 +2,8 @@
 // text there, no word past the printable edge, the receipt page as wide as its roll.
 
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,8 @@ private slots:
     void EveryFigureWholeInsideThePaper();
     void TableTooWideBecomesPairs();
     void A4BreaksIntoPages();
+    void PostScriptNamesEveryCharacter_data() { EveryFigureWholeInsideThePaper_data(); }
+    void PostScriptNamesEveryCharacter();
 };
 
 void TestSlipPrinter::EveryFigureWholeInsideThePaper_data() {
@@ -87,6 +91,38 @@ void TestSlipPrinter::A4BreaksIntoPages() {
     const PdfPages pages = ReadPdf(pdf);
     QVERIFY(pages.widths.size() > 1);
     for (const QString& f : figures) QVERIFY2(pages.HasWord(f), qPrintable(f));
+}
+
+void TestSlipPrinter::PostScriptNamesEveryCharacter() {
+    // The program a PostScript-to-PDF queue gets, made into a PDF by Ghostscript as that
+    // queue does: every figure and text found again, on the paper's width, pages and all;
+    // a name beyond the basic plane (an emoji) too.
+    if (!HavePdfToText()) QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty()) QSKIP("Ghostscript is not installed");
+    QFETCH(int, paper);
+    const SlipPaper p = static_cast<SlipPaper>(paper);
+    SampleSlip sample = ShiftSlipSample();
+    sample.slip.AddPair(QStringLiteral("交班人"), QStringLiteral("小王😀"));
+    sample.texts << QStringLiteral("小王😀");
+    for (int i = 0; i < 400; ++i) sample.slip.AddText(QStringLiteral("第%1行 账本问题").arg(i + 1));
+    sample.texts << QStringLiteral("第400行");
+    QSizeF pageMm;
+    const QByteArray program = SlipPrinter(p).PostScript(sample.slip, &pageMm);
+    QCOMPARE(qRound(pageMm.width()), qRound(SizeOf(p).widthMm));
+    QTemporaryDir dir;
+    QFile ps(dir.filePath("slip.ps"));
+    QVERIFY(ps.open(QIODevice::WriteOnly));
+    ps.write(program);
+    ps.close();
+    const QString pdf = dir.filePath("slip.pdf");
+    QProcess run;
+    run.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                   "-sOutputFile=" + pdf, ps.fileName()});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    CheckSlipPdf(pdf, p, sample);
+    if (p == SlipPaper::A4) QVERIFY(ReadPdf(pdf).widths.size() > 1);
 }
 
 QTEST_MAIN(TestSlipPrinter)

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Starts a CUPS scheduler of the test's own (its own folder, socket and queue; nothing of
 # the system's scheduler is touched), with a PDF queue whose jobs land in a folder, runs the
-# given program against it and stops the scheduler. Exits 77 (skipped) with the reason when
-# the scheduler cannot run here.
+# given command against it and stops the scheduler. Exits 77 (skipped) with the reason when
+# the scheduler cannot run here; with QINVAR_CUPS_OPTIONAL=1 the command then runs without
+# a queue instead.
 set -u
-program=$1
-skip() { echo "跳过：$*" >&2; exit 77; }
+command=("$@")
+skip() {
+  echo "跳过：$*" >&2
+  if [ "${QINVAR_CUPS_OPTIONAL:-}" = 1 ]; then
+    unset QINVAR_CUPS_QUEUE QINVAR_CUPS_OUT CUPS_SERVER
+    "${command[@]}"
+    exit $?
+  fi
+  exit 77
+}
 command -v cupsd >/dev/null 2>&1 || skip "cupsd is not installed (package cups)"
 command -v lpadmin >/dev/null 2>&1 || skip "lpadmin is not installed (package cups-client)"
 [ -x /usr/lib/cups/filter/pdftopdf ] || skip "the CUPS filters are not installed"
@@ -107,9 +116,29 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 lpstat -r >/dev/null 2>&1 || skip "cupsd did not answer on its socket"
-lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>/dev/null ||
-  { echo "lpadmin could not make the queue" >&2; exit 1; }
-QINVAR_CUPS_QUEUE=QinvarSlip QINVAR_CUPS_OUT=$dir/out "$program"
+# A scheduler that has just started (on a busy machine) may turn the first request away.
+made=
+for _ in $(seq 20); do
+  lpadmin -p QinvarSlip -E -v "qinvarpdf:$dir/out" -P "$dir/qinvar.ppd" 2>"$dir/lpadmin.err" && { made=1; break; }
+  sleep 0.5
+done
+if [ -z "$made" ]; then
+  [ "${QINVAR_CUPS_OPTIONAL:-}" = 1 ] && skip "lpadmin could not make the queue: $(cat "$dir/lpadmin.err")"
+  echo "lpadmin could not make the queue: $(cat "$dir/lpadmin.err")" >&2
+  exit 1
+fi
+# printer-driver-cups-pdf's own queue, as a hall sets it up: its PPD, its backend, its
+# settings untouched. It makes a PDF of PostScript and puts it in the job's owner's ~/PDF.
+cupspdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+if [ -x /usr/lib/cups/backend/cups-pdf ] && [ -r "$cupspdf_ppd" ]; then
+  ln -s /usr/lib/cups/backend/cups-pdf "$dir/bin/backend/cups-pdf"
+  if lpadmin -p QinvarCupsPdf -E -v cups-pdf:/ -P "$cupspdf_ppd" 2>/dev/null; then
+    export QINVAR_CUPS_PDF_QUEUE=QinvarCupsPdf
+    QINVAR_CUPS_PDF_OUT="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+    export QINVAR_CUPS_PDF_OUT
+  fi
+fi
+QINVAR_CUPS_QUEUE=QinvarSlip QINVAR_CUPS_OUT=$dir/out "${command[@]}"
 status=$?
 [ $status -ne 0 ] && tail -20 "$dir/log/error_log" >&2
 exit $status

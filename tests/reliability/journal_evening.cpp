@@ -14,16 +14,9 @@
 #include <cstdio>
 #include <variant>
 
-#include "Books.h"
-#include "Clock.h"
-#include "DayLog.h"
 #include "PaymentEvents.h"
 #include "ProcessGuards.h"
-#include "ScriptedPrompter.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
-#include "TableBoard.h"
-#include "Waker.h"
+#include "StartedHall.h"
 
 namespace {
 
@@ -43,21 +36,10 @@ int main(int argc, char** argv) {
     const int round = QByteArray(argv[4]).toInt();
     ProcessGuards::Install();
 
-    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)).addMSecs(startMs));
-    clock.Reboot(QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3"), startMs);
-    StateFile state(folder.StateFilePath());
-    auto* waker = new FakeWaker;
-    TableBoard board(clock, waker);
-    board.SetStateFile(&state);
-    DayLog log(folder, clock, state);
-    Books books(folder.JournalPath());
-    books.SetStateFile(&state);
-    board.SetBooks(&books);
-    ScriptedPrompter prompts;
-    prompts.yesNo.enqueue(true);
-    StartRecovery recovery(state, board, log, prompts, clock);
-    recovery.SetBooks(&books);
-    recovery.Run();
+    StartedHall hall(folder, startMs);
+    ManualClock& clock = hall.Clock;
+    TableBoard& board = hall.Board;
+    Books& books = hall.Journal;
     books.SetOperator(QStringLiteral("张三"));
     Say(QStringLiteral("ready"));
 
@@ -65,7 +47,7 @@ int main(int argc, char** argv) {
     QList<qint64> checkouts;  // this evening's, by journal number
     for (int step = 0;; ++step) {
         clock.Advance(random.bounded(1000, 90000));
-        waker->Fire();
+        hall.Waker->Fire();
         const int n = int(random.bounded(1, TableBoard::kTables + 1));
         if (!checkouts.isEmpty() && random.bounded(5) == 0) {
             const qint64 seq = checkouts.takeAt(random.bounded(int(checkouts.size())));
@@ -97,7 +79,7 @@ int main(int argc, char** argv) {
             const JournalEvent event = CheckoutEvent(facts, std::get<Payment>(Settle(input)));
             const KeptJournalLine line = books.Prepare(event, clock.Now());
             StateFile::Change alongside = books.Keeping(line);
-            log.AppendCheckoutRecord(
+            hall.Log.AppendCheckoutRecord(
                 QStringLiteral("张三"), QString::number(n), board.Table(n).OpenTime, token,
                 input.DueText, n, [&board, n] { board.ResetTable(n); }, &alongside);
             books.Flush();

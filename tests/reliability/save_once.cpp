@@ -12,16 +12,22 @@
 //               line and the table's goods kept in one replacement, then appended
 //   start       a start's reading of the state file and writing of what it kept, as the
 //               program does before its first window (the repair of a damaged file too)
+//   journal-start  the journal of a start: made, its 开机 line appended, then the whole
+//               check on its own thread, as the program runs it once the window is up
 //
 // Usage: save_once <kind> <program folder>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <cstring>
 
+#include "BackgroundCheck.h"
+#include "Books.h"
 #include "Clock.h"
 #include "DayLog.h"
 #include "Goods.h"
+#include "JournalEvents.h"
 #include "KillRounds.h"
 #include "SettingsFile.h"
 #include "StateFile.h"
@@ -56,6 +62,21 @@ int main(int argc, char** argv) {
         // What the start read and wrote, for the test that counts it.
         QFile io(QStringLiteral("/proc/self/io"));
         if (io.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", io.readAll().constData());
+    } else if (std::strcmp(kind, "journal-start") == 0) {
+        QCoreApplication app(argc, argv);
+        ManualClock clock;
+        StateFile state(folder.StateFilePath());
+        state.Load(clock.Now());
+        Books books(folder.JournalPath());
+        books.SetStateFile(&state);
+        QString error;
+        saved =
+            books.EnsureFile(&error) && books.Open(clock.Now()).Ok &&
+            books.RecordUnflushed(JournalEvents::ProgramStart(QStringLiteral("5.8")), clock.Now());
+        BackgroundCheck check(books, [&clock] { return clock.Now(); });
+        QObject::connect(&check, &BackgroundCheck::Finished, &app, &QCoreApplication::quit);
+        saved = saved && check.Start();
+        if (saved) app.exec();
     } else if (std::strcmp(kind, "catalogue") == 0) {
         GoodsCatalogue catalogue;
         QString error;

@@ -29,6 +29,7 @@ namespace {
 struct Call {
     QString Name;
     QStringList Paths;
+    qint64 Thread = 0;  // with strace -f: the thread that made it
 };
 
 // strace escapes bytes outside printable ASCII as \ooo (the day log's folder is 日志).
@@ -60,15 +61,16 @@ QString Unescape(const QString& quoted) {
 
 // The calls of a trace made with -y, paths made relative to root.
 QList<Call> ParseTrace(const QByteArray& trace, const QString& root) {
-    static const QRegularExpression line(QStringLiteral("^(\\w+)\\((.*)\\)\\s+=\\s+(-?\\d+)"));
+    static const QRegularExpression line(
+        QStringLiteral("^(?:(\\d+) +)?(\\w+)\\((.*)\\)\\s+=\\s+(-?\\d+)"));
     static const QRegularExpression fdPath(QStringLiteral("^\\d+<((?:[^>\\\\]|\\\\.)*)>"));
     static const QRegularExpression quoted(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
     QList<Call> calls;
     for (const QByteArray& raw : trace.split('\n')) {
         const QRegularExpressionMatch m = line.match(QString::fromLatin1(raw));
-        if (!m.hasMatch() || m.captured(3).toLongLong() < 0) continue;
-        Call call{m.captured(1), {}};
-        const QString args = m.captured(2);
+        if (!m.hasMatch() || m.captured(4).toLongLong() < 0) continue;
+        Call call{m.captured(2), {}, m.captured(1).toLongLong()};
+        const QString args = m.captured(3);
         if (call.Name.startsWith(u"rename")) {
             for (auto it = quoted.globalMatch(args); it.hasNext();)
                 call.Paths << Unescape(it.next().captured(1));
@@ -126,6 +128,7 @@ private slots:
     void initTestCase();
     void saveOrder_data();
     void saveOrder();
+    void startLineWaitsForTheDiskOffItsThread();
 
 private:
     QString strace_;
@@ -243,6 +246,48 @@ void TestSyscallOrder::saveOrder() {
     };
     if (renames >= 0) QCOMPARE(count(QStringLiteral("rename")), renames);
     if (fsyncs >= 0) QCOMPARE(count(QStringLiteral("fsync")), fsyncs);
+}
+
+// The 开机 line goes into the journal before the board shows, but the start does not wait
+// for the disk there: the journal's flush after it is made on the background check's
+// thread, before that thread reads the journal.
+void TestSyscallOrder::startLineWaitsForTheDiskOffItsThread() {
+    TestFolder hall;
+    const QString root = QDir(hall.Path()).canonicalPath();
+    const QString tracePath = root + QStringLiteral("/trace.txt");
+    QProcess traced;
+    traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
+    traced.setProcessEnvironment(env);
+    traced.start(strace_, {QStringLiteral("-qq"), QStringLiteral("-f"), QStringLiteral("-y"),
+                           QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"),
+                           QStringLiteral("trace=write,pwrite64,writev,fsync,fdatasync"),
+                           QStringLiteral("-o"), tracePath, QStringLiteral(QINVAR_SAVE_ONCE),
+                           QStringLiteral("journal-start"), root});
+    QVERIFY(traced.waitForFinished(60000));
+    QCOMPARE(traced.readAllStandardOutput(), QByteArray("saved\n"));
+    QFile trace(tracePath);
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QList<Call> calls = ParseTrace(trace.readAll(), root);
+    const QString journal = QStringLiteral("账本/流水.txt");
+    QStringList seen;
+    for (const Call& call : calls) seen << QString::number(call.Thread) + u' ' + Show(call);
+    const QString all = seen.join(QStringLiteral(" | "));
+    qsizetype lastWrite = -1;
+    for (qsizetype i = 0; i < calls.size(); ++i)
+        if (calls[i].Name == u"write" && calls[i].Paths == QStringList{journal}) lastWrite = i;
+    QVERIFY2(lastWrite >= 0, qPrintable(all));
+    const qint64 window = calls[lastWrite].Thread;
+    bool flushed = false;
+    for (qsizetype i = lastWrite + 1; i < calls.size(); ++i) {
+        if (calls[i].Name != u"fsync" || calls[i].Paths != QStringList{journal}) continue;
+        QVERIFY2(calls[i].Thread != window, qPrintable(QStringLiteral("the start waited: ") + all));
+        flushed = true;
+    }
+    QVERIFY2(flushed, qPrintable(QStringLiteral("never flushed: ") + all));
 }
 
 QTEST_GUILESS_MAIN(TestSyscallOrder)

@@ -25,6 +25,7 @@ private slots:
     void EveryTwoByteCharacterKeepsItsCode();
     void CodesWithoutCharacter_data();
     void CodesWithoutCharacter();
+    void PlainTextReadsAsWithTheConverter();
 };
 
 void TstGbk::EncodesAndDecodesTexts_data() {
@@ -212,6 +213,20 @@ void TstGbk::CodesWithoutCharacter_data() {
 void TstGbk::CodesWithoutCharacter() {
     QFETCH(int, code);
     QCOMPARE(Gbk::CharFromCode(code), QString(QChar::ReplacementCharacter));
+}
+
+// A text of bytes below 80 is read and written without the converter; it must give what
+// the converter gives for the same bytes inside a text that needs it.
+void TstGbk::PlainTextReadsAsWithTheConverter() {
+    const QByteArray zhong("\xd6\xd0");  // 中
+    for (int b = 0; b < 0x80; ++b) {
+        const QByteArray one(1, char(b));
+        QCOMPARE(Gbk::Decode(one), Gbk::Decode(one + zhong).chopped(1));
+        const QString ch = QString(QChar(char16_t(b)));
+        QCOMPARE(Gbk::Encode(ch), Gbk::Encode(ch + QStringLiteral("中")).chopped(2));
+    }
+    QCOMPARE(Gbk::Decode("DanJia1=6"), QStringLiteral("DanJia1=6"));
+    QCOMPARE(Gbk::Encode(QStringLiteral("DanJia1")), QByteArray("DanJia1"));
 }
 
 QTEST_APPLESS_MAIN(TstGbk)

@@ -189,6 +189,8 @@ private slots:
         QTest::addColumn<QString>("messageStart");
         QTest::newRow("set is a file") << QStringLiteral("file") << QStringLiteral("错误: 无法创建设置文件夹：");
         QTest::newRow("set cannot take files") << QStringLiteral("proc") << QStringLiteral("错误: 无法写入设置文件：");
+        // The saves' lock refuses: its own reason, naming the lock, not the settings file.
+        QTest::newRow("the saves' lock is a folder") << QStringLiteral("lock") << QStringLiteral("错误: ");
     }
     void FirstStartSaysWhyTheFileCouldNotBeMade() {
         QFETCH(QString, setIs);
@@ -198,6 +200,8 @@ private slots:
         if (setIs == QStringLiteral("file")) {
             QFile f(set);
             QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (setIs == QStringLiteral("lock")) {
+            QVERIFY(QDir().mkpath(folder.Folder().SettingsLockPath()));
         } else {
             // Not even root can create a file there.
             QVERIFY(QFile::link(QStringLiteral("/proc"), set));
@@ -208,6 +212,8 @@ private slots:
         QCOMPARE(FirstStart(settings, prompter).Run(), false);
         QCOMPARE(prompter.Messages().size(), 1);
         QVERIFY2(prompter.Messages().first().startsWith(messageStart), qPrintable(prompter.Messages().first()));
+        const QString lock = QDir::toNativeSeparators(folder.Folder().SettingsLockPath());
+        QCOMPARE(prompter.Messages().first().contains(lock), setIs == QStringLiteral("lock"));
     }
 
     void ButtonsFollowTheLogin_data() {
