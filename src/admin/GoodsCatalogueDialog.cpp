@@ -33,7 +33,7 @@ constexpr double kClientW = 10200, kClientH = 6960;
 
 using K = ControlKind;
 // clang-format off
-const std::array<ControlSpec, 29> kForm20{{
+const std::array<ControlSpec, 30> kForm20{{
     {"Label1", K::AutoLabel, QStringLiteral("商品（选中一行即可修改）："), 120, 120, 2700, 180, nullptr},
     {"List1", K::List, QString(), 120, 360, 9960, 2880, nullptr},
     {"Frame1", K::Frame, QStringLiteral("商品资料"), 120, 3360, 9960, 2280, nullptr},
@@ -52,7 +52,8 @@ const std::array<ControlSpec, 29> kForm20{{
     {"Check1", K::CheckBox, QStringLiteral("管库存"), 240, 1320, 1200, 315, "Frame1"},
     {"Label8", K::AutoLabel, QStringLiteral("预警数量："), 1680, 1380, 900, 180, "Frame1"},
     {"Text6", K::LineEdit, QString(), 2640, 1320, 1200, 315, "Frame1"},
-    {"Label9", K::AutoLabel, QString(), 4440, 1380, 3600, 180, "Frame1"},
+    {"Check2", K::CheckBox, QStringLiteral("停售"), 4440, 1320, 1080, 315, "Frame1"},
+    {"Label9", K::AutoLabel, QString(), 5640, 1380, 2760, 180, "Frame1"},
     {"Label10", K::AutoLabel, QStringLiteral("售价、进价为元，最多两位小数；进价、条码可不填；库存到预警数量及以下时提醒。"), 240, 1860, 8400, 180, "Frame1"},
     {"Command2", K::Button, QStringLiteral("保 存"), 8520, 1200, 1215, 495, "Frame1"},
     {"Command1", K::Button, QStringLiteral("新 增"), 120, 5760, 1335, 495, nullptr},
@@ -68,7 +69,9 @@ const std::array<ControlSpec, 29> kForm20{{
 
 const QStringList kColumns{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("类别"),
                            QStringLiteral("售价"), QStringLiteral("单位"), QStringLiteral("进价"),
-                           QStringLiteral("条码"), QStringLiteral("库存"), QStringLiteral("预警")};
+                           QStringLiteral("条码"), QStringLiteral("库存"), QStringLiteral("预警"),
+                           QStringLiteral("状态")};
+const QString kStopped = QStringLiteral("停售");
 const QString kNotCounted = QStringLiteral("不计");
 
 const QString kNoGoods = QStringLiteral("商品功能不可用：账本或球桌状态文件没有打开。");
@@ -104,6 +107,7 @@ GoodsCatalogueDialog::GoodsCatalogueDialog(const Services& services, QWidget* pa
     cost_ = qobject_cast<QLineEdit*>(c.value("Text4"));
     barcode_ = qobject_cast<QLineEdit*>(c.value("Text5"));
     counts_ = qobject_cast<QCheckBox*>(c.value("Check1"));
+    stopped_ = qobject_cast<QCheckBox*>(c.value("Check2"));
     level_ = qobject_cast<QLineEdit*>(c.value("Text6"));
     shown_ = qobject_cast<QLabel*>(c.value("Label9"));
     save_ = qobject_cast<QPushButton*>(c.value("Command2"));
@@ -124,6 +128,7 @@ GoodsCatalogueDialog::GoodsCatalogueDialog(const Services& services, QWidget* pa
         connect(e, &QLineEdit::textChanged, this, [this] { setEdited(true); });
     }
     connect(category_, &QComboBox::currentTextChanged, this, [this] { setEdited(true); });
+    connect(stopped_, &QCheckBox::toggled, this, [this] { setEdited(true); });
     connect(counts_, &QCheckBox::toggled, this, [this](bool on) {
         level_->setEnabled(on);
         setEdited(true);
@@ -221,6 +226,7 @@ void GoodsCatalogueDialog::showItem(const GoodsItem* item) {
     counts_->setChecked(item ? item->CountsStock : true);
     level_->setEnabled(counts_->isChecked());
     level_->setText(item ? QString::number(item->LowLevel) : QStringLiteral("0"));
+    stopped_->setChecked(item && item->Stopped);
     const QString stock =
         item && item->CountsStock ? QString::number(services_.Goods->Stock(item->Id)) : kNotCounted;
     SetLabelText(shown_,
@@ -283,6 +289,7 @@ GoodsInput GoodsCatalogueDialog::typed() const {
     in.Barcode = barcode_->text();
     in.CountsStock = counts_->isChecked();
     in.LowLevel = counts_->isChecked() ? level_->text() : QString();
+    in.Stopped = stopped_->isChecked();
     return in;
 }
 

@@ -2,7 +2,8 @@
 // Form20, 商品管理: the administrator's catalogue of goods. The list shows every item with
 // its stock; the frame below edits one item (a new one after 新 增). 保 存 checks the
 // item, saves the whole catalogue file and says so only once the file was written; a
-// refusal says what to correct and keeps what was typed. From here the administrator books
+// refusal says what to correct and keeps what was typed. An item marked 停售 keeps its
+// number, stock and name but is no longer offered for sale. From here the administrator books
 // deliveries (入库), stock-takes (盘点) and opens the stock list (库存). It closes at the
 // administrator's logout, unsaved edits lost.
 
@@ -63,6 +64,7 @@ private:
     QLineEdit* cost_ = nullptr;
     QLineEdit* barcode_ = nullptr;
     QCheckBox* counts_ = nullptr;
+    QCheckBox* stopped_ = nullptr;
     QLineEdit* level_ = nullptr;
     QLabel* shown_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -70,6 +70,10 @@ std::optional<GoodsLine> Goods::LineFor(qint64 itemId, int quantity, QString* er
         Refuse(error, QStringLiteral("没有编号为 %1 的商品").arg(itemId));
         return std::nullopt;
     }
+    if (item->Stopped) {
+        Refuse(error, QStringLiteral("商品“%1”已停售").arg(item->Name));
+        return std::nullopt;
+    }
     if (quantity < 1 || quantity > TableGoodsEntry::kMaxQuantity) {
         Refuse(error,
                QStringLiteral("数量必须是 1 到 %1 之间的整数").arg(TableGoodsEntry::kMaxQuantity));
@@ -209,7 +213,7 @@ bool Goods::StockTake(qint64 itemId, qint64 counted, const QDateTime& when, QStr
 QList<GoodsItem> Goods::LowStock() const {
     QList<GoodsItem> low;
     for (const GoodsItem& i : catalogue_.Items())
-        if (i.CountsStock && Stock(i.Id) <= i.LowLevel) low.append(i);
+        if (i.CountsStock && !i.Stopped && Stock(i.Id) <= i.LowLevel) low.append(i);
     return low;
 }
 

@@ -157,7 +157,7 @@ QByteArray GoodsCatalogue::Format() const {
                Field(i.Category) + '\t' + i.Price.Text().toLatin1() + '\t' + Field(i.Unit) + '\t' +
                (i.Cost ? i.Cost->Text().toLatin1() : QByteArray()) + '\t' + Field(i.Barcode) +
                '\t' + (i.CountsStock ? kYes : kNo).toUtf8() + '\t' +
-               QByteArray::number(i.LowLevel) + '\n';
+               QByteArray::number(i.LowLevel) + '\t' + (i.Stopped ? kYes : kNo).toUtf8() + '\n';
     }
     return out;
 }
@@ -195,7 +195,8 @@ bool GoodsCatalogue::Parse(const QByteArray& bytes, GoodsCatalogue* out, QString
             c.ownCategories_ << name;
             continue;
         }
-        if (f[0] != kItemLine || f.size() != kItemFields)
+        // Files written before items could be stopped have one field less.
+        if (f[0] != kItemLine || (f.size() != kItemFields && f.size() != kItemFields + 1))
             return refuse(number, QStringLiteral("无法识别的内容"));
         GoodsItem i;
         const QString yesNo = QString::fromUtf8(f[8]);
@@ -218,6 +219,12 @@ bool GoodsCatalogue::Parse(const QByteArray& bytes, GoodsCatalogue* out, QString
         if (!i.Barcode.isEmpty() && codes.contains(i.Barcode))
             return refuse(number, QStringLiteral("条码 %1 出现了两次").arg(i.Barcode));
         i.CountsStock = yesNo == kYes;
+        if (f.size() > kItemFields) {
+            const QString stopped = QString::fromUtf8(f[kItemFields]);
+            if (stopped != kYes && stopped != kNo)
+                return refuse(number, QStringLiteral("商品记录无法读取"));
+            i.Stopped = stopped == kYes;
+        }
         ids.insert(i.Id);
         if (!i.Barcode.isEmpty()) codes.insert(i.Barcode);
         c.items_.append(i);
@@ -236,7 +243,7 @@ const GoodsItem* GoodsCatalogue::FindBarcode(const QString& code) const {
     const QString wanted = Normalised(code);
     if (wanted.isEmpty()) return nullptr;
     for (const GoodsItem& i : items_)
-        if (i.Barcode == wanted) return &i;
+        if (i.Barcode == wanted) return i.Stopped ? nullptr : &i;
     return nullptr;
 }
 
@@ -244,8 +251,8 @@ QList<GoodsItem> GoodsCatalogue::Search(const QString& text) const {
     const QString typed = Normalised(text);
     QList<GoodsItem> found;
     for (const GoodsItem& i : items_)
-        if (typed.isEmpty() || i.Name.contains(typed, Qt::CaseInsensitive) ||
-            PinyinInitials::Matches(i.Name, typed))
+        if (!i.Stopped && (typed.isEmpty() || i.Name.contains(typed, Qt::CaseInsensitive) ||
+                           PinyinInitials::Matches(i.Name, typed)))
             found.append(i);
     return found;
 }
@@ -343,6 +350,7 @@ std::optional<GoodsItem> GoodsCatalogue::Check(const GoodsInput& input, qint64 i
     item.Unit = input.Unit.trimmed();
     item.Barcode = Normalised(input.Barcode);
     item.CountsStock = input.CountsStock;
+    item.Stopped = input.Stopped;
     if (QString why = TextProblem(item.Name, QStringLiteral("商品名称"), kMaxNameChars, true);
         !why.isEmpty())
         return refuse(why);

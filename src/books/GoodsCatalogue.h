@@ -9,11 +9,12 @@
 //
 //   QinvarGoods <tab> 1 <tab> <next number>
 //   类别 <tab> <name>                                           (the hall's own categories)
-//   商品 <tab> 编号 名称 类别 售价 单位 进价 条码 管库存 预警       (one per item)
+//   商品 <tab> 编号 名称 类别 售价 单位 进价 条码 管库存 预警 停售  (one per item)
 //
 // Text fields are escaped like the journal's free text (\\ \t \n \r). 售价 and 进价 are
 // decimals with at most two places (进价 may be empty), 管库存 is 是 or 否, 预警 a whole
-// number (the low level, 0 for none).
+// number (the low level, 0 for none), 停售 是 or 否 (a line without it, written before
+// items could be stopped, reads as 否).
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +34,8 @@ struct GoodsItem {
     QString Barcode;            // empty: none; unique when set
     bool CountsStock = false;   // 管库存
     qint64 LowLevel = 0;        // 预警: named at login and at the day close at or below it
+    // 停售: kept with its number, stock and name, but no longer offered for sale.
+    bool Stopped = false;
 
     bool operator==(const GoodsItem&) const = default;
 };
@@ -47,6 +50,7 @@ struct GoodsInput {
     QString Barcode;
     bool CountsStock = false;
     QString LowLevel;  // may be empty (0)
+    bool Stopped = false;
 };
 
 class GoodsCatalogue {
@@ -70,11 +74,11 @@ public:
 
     const QList<GoodsItem>& Items() const { return items_; }
     const GoodsItem* Find(qint64 id) const;
-    // Exact, after trimming blanks around the typed code; nullptr when none.
+    // Exact, after trimming blanks around the typed code; nullptr when none or stopped.
     const GoodsItem* FindBarcode(const QString& code) const;
     // By a substring of the name, or a prefix or substring of its pinyin initials
     // (case-insensitive; a character with several readings matches on any). Empty text:
-    // every item. In catalogue order.
+    // every item. In catalogue order; stopped items are not offered.
     QList<GoodsItem> Search(const QString& text) const;
 
     // The standard categories, then the hall's own, then any an item names that is neither.

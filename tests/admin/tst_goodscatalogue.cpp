@@ -58,6 +58,7 @@ private slots:
     void FailedWriteIsNotSaved();
     void EditKeepsTheNumberAndAsksBeforeDroppingEdits();
     void RemovedNumberIsNotGivenAgain();
+    void StoppedItemIsKeptButNotOffered();
     void ReachedFromTheAdministratorSettings();
     void DeliveryCountsMustRead_data();
     void DeliveryCountsMustRead();
@@ -226,6 +227,42 @@ void TestGoodsCatalogue::RemovedNumberIsNotGivenAgain() {
     hall.OpenGoods();
     QVERIFY(!hall.GoodsService->Catalogue().Find(peanuts));
     QCOMPARE(hall.GoodsService->Catalogue().Find(peanuts + 1)->Name, QStringLiteral("瓜子"));
+}
+
+void TestGoodsCatalogue::StoppedItemIsKeptButNotOffered() {
+    GoodsAdminHall hall;
+    const qint64 cola = hall.AddItem("可乐", "饮料", "3.5", "瓶", "", 5, "6901");
+    QString error;
+    QVERIFY(hall.GoodsService->Deliver(cola, 12, std::nullopt, {}, hall.Clock.Now(), &error));
+    GoodsCatalogueDialog dialog(hall.Shared);
+    dialog.SelectItem(cola);
+    dialog.findChild<QCheckBox*>("Check2")->setChecked(true);
+    QVERIFY(dialog.SaveItem());
+    // Kept with its number and stock, named as stopped; no longer offered for sale.
+    hall.OpenGoods();
+    const GoodsCatalogue& c = hall.GoodsService->Catalogue();
+    QVERIFY(c.Find(cola) && c.Find(cola)->Stopped);
+    QCOMPARE(hall.GoodsService->Stock(cola), 12);
+    QVERIFY(c.Search(QString()).isEmpty());
+    QVERIFY(c.Search("kl").isEmpty());
+    QVERIFY(!c.FindBarcode("6901"));
+    QVERIFY(!hall.GoodsService->LineFor(cola, 1, &error));
+    QVERIFY2(error.contains("停售"), qPrintable(error));
+    // Back on sale.
+    GoodsCatalogueDialog again(hall.Shared);
+    again.SelectItem(cola);
+    QVERIFY(again.findChild<QCheckBox*>("Check2")->isChecked());
+    again.findChild<QCheckBox*>("Check2")->setChecked(false);
+    QVERIFY(again.SaveItem());
+    QCOMPARE(hall.GoodsService->Catalogue().Search("kl").size(), 1);
+    QVERIFY(hall.GoodsService->LineFor(cola, 1, &error));
+
+    // A file written before items could be stopped (one field less) reads as on sale.
+    GoodsCatalogue old;
+    QVERIFY2(GoodsCatalogue::Parse("QinvarGoods\t1\t2\n商品\t1\t可乐\t饮料\t3.5\t瓶\t\t\t是\t5\n",
+                                   &old, &error),
+             qPrintable(error));
+    QVERIFY(!old.Items().first().Stopped);
 }
 
 void TestGoodsCatalogue::ReachedFromTheAdministratorSettings() {

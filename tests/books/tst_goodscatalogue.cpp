@@ -84,11 +84,12 @@ void TestGoodsCatalogue::fileReadsBackAsWritten() {
     QCOMPARE(juice->Name, QStringLiteral("果汁\\;大杯 🍹"));
     QCOMPARE(juice->Cost->Text(), QStringLiteral("0.8"));
     QCOMPARE(juice->LowLevel, qint64(3));
-    // One line per item, tab-separated; the header names the format and the next number.
+    // One line per item, tab-separated (停售 last); the header names the format and the next
+    // number.
     const QList<QByteArray> lines = c.Format().split('\n');
     QCOMPARE(lines[0], QByteArray("QinvarGoods\t1\t5"));
     QCOMPARE(lines[3],
-             QStringLiteral("商品\t1\t可乐\t饮料\t3.5\t瓶\t\t6901234567890\t否\t0").toUtf8());
+             QStringLiteral("商品\t1\t可乐\t饮料\t3.5\t瓶\t\t6901234567890\t否\t0\t否").toUtf8());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("set/商品.txt"));
