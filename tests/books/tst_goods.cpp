@@ -22,9 +22,9 @@ namespace {
 const QDateTime kEvening(QDate(2024, 3, 7), QTime(19, 30, 0));
 
 // "3.5x2,4.55x3": goods lines of made-up items numbered 1, 2, ...
-QList<GoodsLine> Lines(const QString& spec) {
+QList<GoodsLine> Lines(const QString& list) {
     QList<GoodsLine> lines;
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList pq = part.split(QLatin1Char('x'));
         GoodsLine l;
         l.ItemId = lines.size() + 1;
