@@ -54,7 +54,10 @@ QString FormatAmount(float amount) {
     }
     std::string out = negative ? "-" : "";
     out += integer;
-    if (!fraction.empty()) out += "." + fraction;
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
     return QString::fromLatin1(out.c_str());
 }
 
@@ -63,7 +66,10 @@ float ReadNumber(const QString& text) {
     if (number.DigitCount() == 0) return 0.0f;
     std::string clean = number.Negative ? "-" : "";
     clean += number.Integer.toStdString();
-    if (!number.Fraction.isEmpty()) clean += "." + number.Fraction.toStdString();
+    if (!number.Fraction.isEmpty()) {
+        clean += '.';
+        clean += number.Fraction.toStdString();
+    }
 
     const bool negative = !clean.empty() && clean[0] == '-';
     const char* first = clean.data() + (negative ? 1 : 0);
