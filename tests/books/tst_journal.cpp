@@ -499,7 +499,8 @@ void TestJournal::startNamesARunCutOff_data() {
     QTest::newRow("ended by a signal: 关机 too") << "closed by signal" << qint64(0);
     QTest::newRow("killed after a checkout") << "killed" << qint64(4);
     QTest::newRow("killed, its last line still kept") << "kept" << qint64(5);
-    QTest::newRow("killed, its last line kept, the disk full") << "kept full" << qint64(5);
+    QTest::newRow("closed, the next run's lines kept, the disk full")
+        << "closed, kept full" << qint64(6);
     QTest::newRow("cut inside its 关机 line") << "cut" << qint64(4);
     QTest::newRow("killed, over 1 MB, no mark") << "large" << qint64(10000);
     QTest::newRow("ended with 关机, over 1 MB, no mark") << "large closed" << qint64(0);
@@ -536,7 +537,7 @@ void TestJournal::startNamesARunCutOff() {
             QVERIFY(books.Record(end, when));
             if (!lastRun.startsWith("large")) mark = books.Mark();
         }
-        if (lastRun.startsWith("kept")) kept << books.Prepare(Checkout(2, 2000), when);
+        if (lastRun.contains("kept")) kept << books.Prepare(Checkout(2, 2000), when);
         if (lastRun == "cut") {
             const KeptJournalLine end = books.Prepare(Plain(JournalKinds::kProgramEnd), when);
             QFile f(path);
@@ -547,11 +548,11 @@ void TestJournal::startNamesARunCutOff() {
     }
     if (lastRun == "short") QVERIFY(QFile::resize(path, QFileInfo(path).size() - 10));
     FileSizeLimit full;
-    if (lastRun == "kept full") full.Set(QFileInfo(path).size());
+    if (lastRun.endsWith("full")) full.Set(QFileInfo(path).size());
     Books books(path);
     const Books::Started started = books.Open(mark, kept, when);
     full.Clear();
-    QCOMPARE(books.Unwritten().size(), lastRun == "kept full" ? 1 : 0);
+    QCOMPARE(books.Unwritten().size(), lastRun.endsWith("full") ? 1 : 0);
     QCOMPARE(started.EndedWithoutClose, expected);
 }
 
