@@ -1,7 +1,8 @@
 // Child of the program-end test: the program itself (its real message boxes) on a hall's
-// folder, with checkout records that reach no file: once the board is up, every file is
-// held to no growth at all (a file-size limit of 0), and three records are made the way
-// a checkout makes them. It prints each record as it was built, then "ready":
+// folder (set up first when it has no settings file), with checkout records that reach no file:
+// once the board is up, every file is held to no growth at all (a file-size limit of 0), and three
+// records are made the way a checkout makes them. It prints each record as it was built, then
+// "ready":
 //   made <record, base64 of UTF-8>
 // With "close" it then closes its main window as the operator would; whenever the
 // program's message box is up, it prints what the box says, once:
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "MainWindow.h"
 #include "ProcessGuards.h"
 #include "Program.h"
+#include "SettingsFile.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const bool close = QByteArray(argv[2]) == "close";
+    // A hall set up already: no first-start prompts.
+    if (!QFile::exists(ProgramFolder(folder).SettingsFilePath()) &&
+        !SettingsFile(ProgramFolder(folder)).WriteFirstRunValues(QStringLiteral("Ends#Test1")))
+        return 5;
     ProcessGuards::Install();
     const int endSignals = Program::BlockEndSignals();
     QApplication app(argc, argv);
