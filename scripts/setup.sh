@@ -4,11 +4,12 @@
 set -euo pipefail
 
 # What building and running the program needs (./run.sh installs only these): the
-# compiler and Qt (with its charts for the reports), ICU for code page 936, CUPS's library
-# for the slips a PostScript-to-PDF queue gets, the Song-style font the windows are laid out
-# with, Qt's Chinese texts, and a virtual display for a machine without one.
+# compiler, the linker that lays the program's code out in the order a start runs it, Qt
+# (with its charts for the reports), ICU for code page 936, CUPS's library for the slips a
+# PostScript-to-PDF queue gets, the Song-style font the windows are laid out with, Qt's
+# Chinese texts, and a virtual display for a machine without one.
 QINVAR_RUN_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential lld cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
   libicu-dev libcups2-dev
   fonts-arphic-uming

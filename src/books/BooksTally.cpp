@@ -5,6 +5,12 @@
 #include "Payment.h"
 #include "PaymentEvents.h"
 
+namespace ClosingKinds {
+const QString kShiftClose = QStringLiteral("交班");
+const QString kDayClose = QStringLiteral("日结");
+const QString kFloatDetail = QStringLiteral("接班");
+}  // namespace ClosingKinds
+
 namespace {
 
 const QStringList kParts = {QStringLiteral("1"), QStringLiteral("2")};

@@ -25,10 +25,10 @@
 #include "JournalLine.h"
 
 namespace ClosingKinds {
-inline const QString kShiftClose = QStringLiteral("交班");
-inline const QString kDayClose = QStringLiteral("日结");
+extern const QString kShiftClose;  // 交班
+extern const QString kDayClose;    // 日结
 // The 备用金 line that confirms the float at the hand-over carries this detail as 是.
-inline const QString kFloatDetail = QStringLiteral("接班");
+extern const QString kFloatDetail;  // 接班
 }  // namespace ClosingKinds
 
 struct TableAtEnd {

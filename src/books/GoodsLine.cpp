@@ -1,5 +1,27 @@
 #include "GoodsLine.h"
 
+namespace GoodsDetails {
+const QString kItemId = QStringLiteral("商品编号");
+const QString kItem = QStringLiteral("商品");
+const QString kCategory = QStringLiteral("类别");
+const QString kUnit = QStringLiteral("单位");
+const QString kPrice = QStringLiteral("单价");  // decimal text;
+const QString kQuantity = QStringLiteral("数量");
+const QString kAmount = QStringLiteral("金额");  // the line's amount;
+const QString kFen = QStringLiteral("分");
+const QString kAddedSeq = QStringLiteral("加商品序号");
+const QString kReason = QStringLiteral("原因");
+const QString kCost = QStringLiteral("进价");  // 入库 (may be empty);
+const QString kNote = QStringLiteral("备注");
+const QString kBooked = QStringLiteral("账面");
+const QString kCounted = QStringLiteral("实点");
+const QString kDifference = QStringLiteral("差异");
+const QString kTableCharge = QStringLiteral("台费");
+const QString kGoodsTotal = QStringLiteral("商品合计");
+const QString kGrandTotal = QStringLiteral("总计");
+const QString kLineCount = QStringLiteral("商品行数");
+}  // namespace GoodsDetails
+
 namespace {
 
 using namespace GoodsDetails;

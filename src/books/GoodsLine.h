@@ -14,27 +14,27 @@
 
 // Names of the details the goods lines use, in one place for writers and readers.
 namespace GoodsDetails {
-inline const QString kItemId = QStringLiteral("商品编号");
-inline const QString kItem = QStringLiteral("商品");
-inline const QString kCategory = QStringLiteral("类别");
-inline const QString kUnit = QStringLiteral("单位");
-inline const QString kPrice = QStringLiteral("单价");  // decimal text; 单价分 its fen
-inline const QString kQuantity = QStringLiteral("数量");
-inline const QString kAmount = QStringLiteral("金额");          // the line's amount; 金额分
-inline const QString kFen = QStringLiteral("分");               // suffix of every fen twin
-inline const QString kAddedSeq = QStringLiteral("加商品序号");  // 撤销商品: the line taken off
-inline const QString kReason = QStringLiteral("原因");
-inline const QString kCost = QStringLiteral("进价");    // 入库 (may be empty); 进价分
-inline const QString kNote = QStringLiteral("备注");    // 入库, optional
-inline const QString kBooked = QStringLiteral("账面");  // 盘点
-inline const QString kCounted = QStringLiteral("实点");
-inline const QString kDifference = QStringLiteral("差异");
+extern const QString kItemId;      // 商品编号
+extern const QString kItem;        // 商品
+extern const QString kCategory;    // 类别
+extern const QString kUnit;        // 单位
+extern const QString kPrice;       // 单价: decimal text; 单价分 its fen
+extern const QString kQuantity;    // 数量
+extern const QString kAmount;      // 金额: the line's amount; 金额分
+extern const QString kFen;         // 分: suffix of every fen twin
+extern const QString kAddedSeq;    // 加商品序号: 撤销商品: the line taken off
+extern const QString kReason;      // 原因
+extern const QString kCost;        // 进价: 入库 (may be empty); 进价分
+extern const QString kNote;        // 备注: 入库, optional
+extern const QString kBooked;      // 账面: 盘点
+extern const QString kCounted;     // 实点
+extern const QString kDifference;  // 差异
 // The 结账 line's goods (after the payment's details) and a 零售 line's goods:
-inline const QString kTableCharge = QStringLiteral("台费");  // 台费分
+extern const QString kTableCharge;  // 台费: 台费分
 // 商品i, 商品i编号, 商品i单价分, 商品i数量, 商品i金额分 for i = 1..n (also 商品i类别, 商品i单位)
-inline const QString kGoodsTotal = QStringLiteral("商品合计");  // 商品合计分
-inline const QString kGrandTotal = QStringLiteral("总计");      // 总计分
-inline const QString kLineCount = QStringLiteral("商品行数");
+extern const QString kGoodsTotal;  // 商品合计: 商品合计分
+extern const QString kGrandTotal;  // 总计: 总计分
+extern const QString kLineCount;   // 商品行数
 }  // namespace GoodsDetails
 
 // One line of goods on a bill: an item, a quantity, the price it is sold at.

@@ -1,6 +1,11 @@
 #include "JournalEvents.h"
 
 namespace JournalEvents {
+const QString kClosedByOperator = QStringLiteral("关闭窗口");
+const QString kEndedBySignal = QStringLiteral("系统结束");
+}  // namespace JournalEvents
+
+namespace JournalEvents {
 
 namespace {
 

@@ -31,8 +31,8 @@ JournalEvent Discarded(int table, const QDateTime& opened, qint64 minutes,
                        const QList<GoodsLine>& goods = {});
 
 // How the program ended, as ProgramEnd records it.
-inline const QString kClosedByOperator = QStringLiteral("关闭窗口");
-inline const QString kEndedBySignal = QStringLiteral("系统结束");
+extern const QString kClosedByOperator;  // 关闭窗口
+extern const QString kEndedBySignal;     // 系统结束
 
 // "yyyy-MM-dd hh:mm:ss", the form every date and time in 详情 takes.
 QString DateTimeText(const QDateTime& when);

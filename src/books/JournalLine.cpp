@@ -12,6 +12,34 @@
 #include <cstring>
 #include <limits>
 
+namespace JournalKinds {
+const QString kProgramStart = QStringLiteral("开机");
+const QString kProgramEnd = QStringLiteral("关机");
+const QString kEndedInUse = QStringLiteral("未结账关闭");
+const QString kLogin = QStringLiteral("登录");
+const QString kLogout = QStringLiteral("注销");
+const QString kTableOpened = QStringLiteral("开桌");
+const QString kCheckout = QStringLiteral("结账");
+const QString kVoid = QStringLiteral("作废");
+const QString kResumed = QStringLiteral("恢复球桌");
+const QString kDiscarded = QStringLiteral("放弃球桌");
+const QString kCashIn = QStringLiteral("备用金");
+const QString kCashOut = QStringLiteral("支出");
+const QString kRepayment = QStringLiteral("还款");
+const QString kProblem = QStringLiteral("账本问题");
+const QString kProblemTold = QStringLiteral("问题已告知");
+const QString kGoodsAdded = QStringLiteral("加商品");
+const QString kGoodsRemoved = QStringLiteral("撤销商品");
+const QString kCounterSale = QStringLiteral("零售");
+const QString kDelivery = QStringLiteral("入库");
+const QString kStockTake = QStringLiteral("盘点");
+const QString kNobody = QStringLiteral("无");
+}  // namespace JournalKinds
+
+namespace JournalHeader {
+const QByteArray kName = QByteArrayLiteral("QinvarJournal");
+}  // namespace JournalHeader
+
 namespace {
 
 // A whole number exactly as QByteArray::number writes it: an optional minus, no leading

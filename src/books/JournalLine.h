@@ -19,34 +19,34 @@
 #include <QString>
 
 namespace JournalKinds {
-inline const QString kProgramStart = QStringLiteral("开机");
-inline const QString kProgramEnd = QStringLiteral("关机");
+extern const QString kProgramStart;  // 开机
+extern const QString kProgramEnd;    // 关机
 // One per table still in use when the program ended, written just before 关机.
-inline const QString kEndedInUse = QStringLiteral("未结账关闭");
-inline const QString kLogin = QStringLiteral("登录");
-inline const QString kLogout = QStringLiteral("注销");
-inline const QString kTableOpened = QStringLiteral("开桌");
-inline const QString kCheckout = QStringLiteral("结账");
-inline const QString kVoid = QStringLiteral("作废");
-inline const QString kResumed = QStringLiteral("恢复球桌");
-inline const QString kDiscarded = QStringLiteral("放弃球桌");
-inline const QString kCashIn = QStringLiteral("备用金");
-inline const QString kCashOut = QStringLiteral("支出");
-inline const QString kRepayment = QStringLiteral("还款");
-inline const QString kProblem = QStringLiteral("账本问题");
+extern const QString kEndedInUse;   // 未结账关闭
+extern const QString kLogin;        // 登录
+extern const QString kLogout;       // 注销
+extern const QString kTableOpened;  // 开桌
+extern const QString kCheckout;     // 结账
+extern const QString kVoid;         // 作废
+extern const QString kResumed;      // 恢复球桌
+extern const QString kDiscarded;    // 放弃球桌
+extern const QString kCashIn;       // 备用金
+extern const QString kCashOut;      // 支出
+extern const QString kRepayment;    // 还款
+extern const QString kProblem;      // 账本问题
 // The administrator was shown a 账本问题 line (its number in 序号).
-inline const QString kProblemTold = QStringLiteral("问题已告知");
+extern const QString kProblemTold;  // 问题已告知
 // Goods: put on a table in use, taken off it before its checkout, sold at the counter
 // (paid at once), delivered, counted.
-inline const QString kGoodsAdded = QStringLiteral("加商品");
-inline const QString kGoodsRemoved = QStringLiteral("撤销商品");
-inline const QString kCounterSale = QStringLiteral("零售");
-inline const QString kDelivery = QStringLiteral("入库");
-inline const QString kStockTake = QStringLiteral("盘点");
+extern const QString kGoodsAdded;    // 加商品
+extern const QString kGoodsRemoved;  // 撤销商品
+extern const QString kCounterSale;   // 零售
+extern const QString kDelivery;      // 入库
+extern const QString kStockTake;     // 盘点
 // The sales whose amount grows 累计收款分, each of which a 作废 line can void.
 inline bool IsSale(const QString& kind) { return kind == kCheckout || kind == kCounterSale; }
 // The operator of lines written while nobody is logged in.
-inline const QString kNobody = QStringLiteral("无");
+extern const QString kNobody;  // 无
 }  // namespace JournalKinds
 
 using JournalDetails = QList<QPair<QString, QString>>;
@@ -101,7 +101,7 @@ public:
 // The file's first line: format name, version, and the random value the first line's
 // chain value starts from.
 namespace JournalHeader {
-inline const QByteArray kName = QByteArrayLiteral("QinvarJournal");
+extern const QByteArray kName;
 constexpr int kVersion = 1;
 QByteArray Build(const QByteArray& startChain);
 // The start value, or empty when line is no header of this format and version.

@@ -1,5 +1,34 @@
 #include "PaymentEvents.h"
 
+namespace MoneyDetails {
+const QString kOpened = QStringLiteral("开桌");
+const QString kMinutes = QStringLiteral("分钟");
+const QString kUnitPrice = QStringLiteral("单价");
+const QString kDue = QStringLiteral("应付");
+const QString kDueShown = QStringLiteral("应付显示");
+const QString kRoundOff = QStringLiteral("抹零");
+const QString kDiscount = QStringLiteral("优惠");
+const QString kDiscountReason = QStringLiteral("优惠原因");
+const QString kToPay = QStringLiteral("应收");
+const QString kMethod = QStringLiteral("方式");
+const QString kAmount = QStringLiteral("金额");
+const QString kPlatform = QStringLiteral("平台");
+const QString kVoucherCode = QStringLiteral("券号");
+const QString kAccountName = QStringLiteral("挂账人");
+const QString kCashGiven = QStringLiteral("现金收");
+const QString kChange = QStringLiteral("找零");
+const QString kShort = QStringLiteral("少收");
+const QString kReceived = QStringLiteral("接收");
+const QString kFen = QStringLiteral("分");
+const QString kReason = QStringLiteral("原因");
+const QString kRefunded = QStringLiteral("退款");
+const QString kRefundMethod = QStringLiteral("退款方式");
+const QString kCheckoutOperator = QStringLiteral("原操作员");
+const QString kOnAccount = QStringLiteral("挂账");
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+}  // namespace MoneyDetails
+
 namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");

@@ -17,32 +17,32 @@
 
 // Names of the details the money lines use, in one place for writers and readers.
 namespace MoneyDetails {
-inline const QString kOpened = QStringLiteral("开桌");
-inline const QString kMinutes = QStringLiteral("分钟");
-inline const QString kUnitPrice = QStringLiteral("单价");
-inline const QString kDue = QStringLiteral("应付");
-inline const QString kDueShown = QStringLiteral("应付显示");
-inline const QString kRoundOff = QStringLiteral("抹零");
-inline const QString kDiscount = QStringLiteral("优惠");
-inline const QString kDiscountReason = QStringLiteral("优惠原因");
-inline const QString kToPay = QStringLiteral("应收");
-inline const QString kMethod = QStringLiteral("方式");  // 方式1, 方式2
-inline const QString kAmount = QStringLiteral("金额");  // 金额1, 金额2
-inline const QString kPlatform = QStringLiteral("平台");
-inline const QString kVoucherCode = QStringLiteral("券号");
-inline const QString kAccountName = QStringLiteral("挂账人");
-inline const QString kCashGiven = QStringLiteral("现金收");
-inline const QString kChange = QStringLiteral("找零");
-inline const QString kShort = QStringLiteral("少收");
-inline const QString kReceived = QStringLiteral("接收");
-inline const QString kFen = QStringLiteral("分");  // suffix of every amount's fen twin
-inline const QString kReason = QStringLiteral("原因");
-inline const QString kRefunded = QStringLiteral("退款");
-inline const QString kRefundMethod = QStringLiteral("退款方式");
-inline const QString kCheckoutOperator = QStringLiteral("原操作员");
-inline const QString kOnAccount = QStringLiteral("挂账");  // a void's 挂账 taken back
-inline const QString kYes = QStringLiteral("是");
-inline const QString kNo = QStringLiteral("否");
+extern const QString kOpened;            // 开桌
+extern const QString kMinutes;           // 分钟
+extern const QString kUnitPrice;         // 单价
+extern const QString kDue;               // 应付
+extern const QString kDueShown;          // 应付显示
+extern const QString kRoundOff;          // 抹零
+extern const QString kDiscount;          // 优惠
+extern const QString kDiscountReason;    // 优惠原因
+extern const QString kToPay;             // 应收
+extern const QString kMethod;            // 方式: 方式1, 方式2
+extern const QString kAmount;            // 金额: 金额1, 金额2
+extern const QString kPlatform;          // 平台
+extern const QString kVoucherCode;       // 券号
+extern const QString kAccountName;       // 挂账人
+extern const QString kCashGiven;         // 现金收
+extern const QString kChange;            // 找零
+extern const QString kShort;             // 少收
+extern const QString kReceived;          // 接收
+extern const QString kFen;               // 分: suffix of every amount's fen twin
+extern const QString kReason;            // 原因
+extern const QString kRefunded;          // 退款
+extern const QString kRefundMethod;      // 退款方式
+extern const QString kCheckoutOperator;  // 原操作员
+extern const QString kOnAccount;         // 挂账: a void's 挂账 taken back
+extern const QString kYes;               // 是
+extern const QString kNo;                // 否
 }  // namespace MoneyDetails
 
 // What the checkout knows of the table besides the payment.

@@ -3,6 +3,10 @@
 #include "Money.h"
 
 namespace ClosingSlips {
+const QString kSlipDetail = QStringLiteral("单据");
+}  // namespace ClosingSlips
+
+namespace ClosingSlips {
 
 namespace {
 

@@ -32,7 +32,7 @@ QString Yuan(qint64 fen);
 // close's own line: one line, one write, so the close is never in the journal without its
 // slip. A slip whose text would make the line too long for the journal (thousands of
 // problem lines) keeps its first lines there and names how many more the printed one has.
-inline const QString kSlipDetail = QStringLiteral("单据");
+extern const QString kSlipDetail;                // 单据
 constexpr qsizetype kSlipTextBytes = 32 * 1024;  // escaped, well under JournalLine::kMaxBytes
 void AddSlipText(JournalDetails* details, const Slip& slip);
 

@@ -12,9 +12,16 @@
 #include "AtomicFile.h"
 #include "Gbk.h"
 #include "IniText.h"
-#include "SaveLock.h"
 #include "PasswordCodec.h"
 #include "RegularFile.h"
+#include "SaveLock.h"
+
+namespace SettingsKeys {
+const QString kCashier = QStringLiteral("Cashier");
+const QString kMaster = QStringLiteral("Master");
+const QString kDanJia = QStringLiteral("DanJia");
+const QString kPsw = QStringLiteral("Psw");
+}  // namespace SettingsKeys
 
 namespace {
 

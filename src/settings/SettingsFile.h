@@ -76,10 +76,10 @@ private:
 
 // Settings keys and sections, spelled as the hall's files spell them.
 namespace SettingsKeys {
-inline const QString kCashier = QStringLiteral("Cashier");
-inline const QString kMaster = QStringLiteral("Master");
-inline const QString kDanJia = QStringLiteral("DanJia");
-inline const QString kPsw = QStringLiteral("Psw");
+extern const QString kCashier;  // Cashier
+extern const QString kMaster;   // Master
+extern const QString kDanJia;   // DanJia
+extern const QString kPsw;      // Psw
 inline QString Name(int slot) { return QStringLiteral("Name") + QString::number(slot); }
 inline QString Psw(int slot) { return QStringLiteral("Psw") + QString::number(slot); }
 inline QString DanJia(int table) { return QStringLiteral("DanJia") + QString::number(table); }

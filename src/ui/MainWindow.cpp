@@ -273,7 +273,6 @@ MainWindow::MainWindow(const Services& services, QWidget* parent)
         services_.Prompts->ShowMessage(journalNotWritten(error), kJournalTitle);
     });
     connect(services_.Board, &TableBoard::TableChanged, this, &MainWindow::showTable);
-    unwritten_ = new UnwrittenBanner(this);
     // Queued: a change may come in the middle of a checkout's own write.
     connect(services_.Board, &TableBoard::TableChanged, this, [this] {
         if (retryQueued_ || !services_.Log->AnyPending()) return;
@@ -642,6 +641,11 @@ void MainWindow::retryUnwritten() {
 
 void MainWindow::showUnwritten() {
     const QStringList nowhere = services_.Log->RecordsInNoFile();
+    // Made at the first record in no file, which most halls never see.
+    if (!unwritten_) {
+        if (nowhere.isEmpty()) return;
+        unwritten_ = new UnwrittenBanner(this);
+    }
     unwritten_->ShowRecords(nowhere, services_.State ? services_.State->LastError() : QString());
     unwritten_->Place(command_[1]->geometry().bottom() + 1);
 }

@@ -4,6 +4,8 @@
 #include "AppIcon.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 static void EnsureResources() {
     static const bool once = [] {
@@ -14,12 +16,18 @@ static void EnsureResources() {
 }
 
 QIcon AppIcon() {
-    // Decoded once: every window asks for it, and each decoding costs milliseconds.
+    // Built once: every window asks for it. The 32 and 48 pixel drawings are kept as their
+    // R G B A bytes (tools/assets writes them with the installed PNGs), so that no image
+    // decoder and no image library is loaded for them at start-up.
     static const QIcon icon = [] {
         EnsureResources();
         QIcon built;
-        for (const char* name : {":/qinvar/icon.png", ":/qinvar/icon-48.png"})
-            built.addFile(QString::fromLatin1(name));
+        for (const int size : {32, 48}) {
+            const QResource raw(QStringLiteral(":/qinvar/icon-%1.rgba").arg(size));
+            if (!raw.isValid() || raw.size() != qint64(size) * size * 4) continue;
+            const QImage image(raw.data(), size, size, size * 4, QImage::Format_RGBA8888);
+            built.addPixmap(QPixmap::fromImage(image.copy()));
+        }
         return built;
     }();
     return icon;

@@ -43,9 +43,9 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     window.MainWindowLoaded();
     window.show();
     hall.Login.LogInCashier(QStringLiteral("张三"));
+    // No strip while every record is in a file (it is made at the first that is not).
     auto* banner = window.findChild<QWidget*>(QStringLiteral("UnwrittenRecords"));
-    QVERIFY(banner);
-    QVERIFY(!banner->isVisible());
+    QVERIFY(!banner || !banner->isVisible());
     const QString dayFile = hall.Dir.Folder().LogFolder() + QLatin1Char('/') +
                             DayLog::FileNameFor(hall.Clock.Now().date());
 
@@ -74,7 +74,8 @@ void TestRecordWhereabouts::recordInNoFileIsSaidShownAndRetried() {
     QVERIFY(!onDisk.Load(hall.Clock.Now()).Found);
 
     // At the top of the window, with the record to copy, and it stays.
-    QTRY_VERIFY(banner->isVisible());
+    QTRY_VERIFY((banner = window.findChild<QWidget*>(QStringLiteral("UnwrittenRecords"))) &&
+                banner->isVisible());
     QVERIFY(banner->geometry().top() < window.height() / 4);
     auto* text = banner->findChild<QPlainTextEdit*>(QStringLiteral("UnwrittenRecordsText"));
     QVERIFY(

@@ -212,6 +212,25 @@ private slots:
         QCOMPARE(BuiltInInUsePicture().size(), QSize(150, 150));
     }
 
+    // The window's icon, built in as plain bytes, is pixel for pixel the drawing installed
+    // for the desktop.
+    void BuiltInIconIsTheInstalledDrawing_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("32") << 32 << QFINDTESTDATA("../../src/uikit/assets/icon.png");
+        QTest::newRow("48") << 48 << QFINDTESTDATA("../../src/uikit/assets/icon-48.png");
+    }
+    void BuiltInIconIsTheInstalledDrawing() {
+        QFETCH(int, size);
+        QFETCH(QString, file);
+        const QImage drawing(file);
+        QCOMPARE(drawing.size(), QSize(size, size));
+        QVERIFY(AppIcon().availableSizes().contains(QSize(size, size)));
+        const QImage built = AppIcon().pixmap(size, size).toImage();
+        QCOMPARE(built.convertToFormat(QImage::Format_ARGB32),
+                 drawing.convertToFormat(QImage::Format_ARGB32));
+    }
+
     void MessageHasChineseOkAndCountsCloseAsOk() {
         QtPrompter prompter;
         QString title, text, button;

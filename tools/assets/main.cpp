@@ -2,6 +2,7 @@
 // src/uikit/assets; the build copies the table pictures beside the executable).
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
@@ -35,6 +36,21 @@ int main(int argc, char** argv) {
     for (const Item& item : items) {
         const QString path = out.filePath(QString::fromUtf8(item.Name));
         if (!item.Image.save(path)) {
+            err << "cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    // The window icon the program builds in: its pixels as they are, R G B A bytes row
+    // after row, which need no decoder (and so no image library) at start-up.
+    for (const int size : {32, 48}) {
+        const QImage rgba = AssetPainter::Icon(size).convertToFormat(QImage::Format_RGBA8888);
+        const QString path = out.filePath(QStringLiteral("icon-%1.rgba").arg(size));
+        QFile file(path);
+        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int y = 0; written && y < rgba.height(); ++y)
+            written = file.write(reinterpret_cast<const char*>(rgba.constScanLine(y)),
+                                 qint64(rgba.width()) * 4) == qint64(rgba.width()) * 4;
+        if (!written || !file.flush()) {
             err << "cannot write " << path << "\n";
             return 1;
         }
