@@ -18,14 +18,15 @@
 #include "DataFolders.h"
 #include "DayLog.h"
 #include "EndingPrompter.h"
-#include "Goods.h"
 #include "Fonts.h"
+#include "Goods.h"
 #include "HallLock.h"
 #include "LoginStatus.h"
 #include "MainWindow.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 #include "Services.h"
+#include "SessionLog.h"
 #include "SettingsFile.h"
 #include "StateFile.h"
 #include "TableBoard.h"
@@ -150,14 +151,22 @@ bool Program::Start() {
 int Program::Finish(int status) {
     if (!window_) return status_;
     window_.reset();
+    // The check of the whole journal stops here: what it found would be recorded after the
+    // run's 关机 line (in the message's event loop below), and the next start would take
+    // the run for one that ended without it. The next start checks again.
+    journalCheck_.reset();
     if (qtPrompter_) qtPrompter_->SetParent(nullptr);
-    if (log_->Shutdown() > 0 && qtPrompter_) {
-        // The last place left is the operator's eyes: the bills are shown, never dropped.
-        qtPrompter_->ShowMessage(
-            QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
-                .arg(QDir::toNativeSeparators(state_->Path()),
-                     log_->RecordsInNoFile().join(QStringLiteral("\n"))),
-            QStringLiteral("日志写入失败"));
-    }
+    if (log_->Shutdown() == 0) return status;
+    const QString text =
+        QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n%2")
+            .arg(QDir::toNativeSeparators(state_->Path()),
+                 log_->RecordsInNoFile().join(QStringLiteral("\n")));
+    // The bills go first to the session's log, before anything that can fail or wait: a
+    // lost display or a SIGKILL while the message is open takes nothing more with it.
+    SessionLog::Write(text.toUtf8() + '\n');
+    // After an end signal nobody is there to copy them (a logout or a shutdown kills the
+    // program a few seconds later): the program ends at once. Otherwise the last place
+    // left is the operator's eyes; a signal while the message is open closes it.
+    if (qtPrompter_ && !ending_) qtPrompter_->ShowMessage(text, QStringLiteral("日志写入失败"));
     return status;
 }

@@ -46,7 +46,8 @@ public:
     // came meanwhile): Finish then gives the exit status.
     bool Start();
     // After the event loop (status: its result): the window goes, kept records get their
-    // last chance. The process's exit status.
+    // last chance; those in no file then go to standard error and, unless an end signal
+    // came, to the operator in a message. The process's exit status.
     int Finish(int status);
 
     MainWindow* Window() const { return window_.get(); }
@@ -54,6 +55,7 @@ public:
     Waker& BoardWaker() const { return *waker_; }
     LoginStatus& Login() const { return *login_; }
     SettingsFile& Settings() const { return *settings_; }
+    DayLog& Log() const { return *log_; }
     const SystemClock& Clock() const { return *clock_; }
     bool Ending() const { return ending_; }
 

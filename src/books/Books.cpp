@@ -169,11 +169,13 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
         started.Error = checked.Error;
     }
     // Lines kept but not written stay ahead of every new one.
+    QString lastKind = checked.LastKind;
     if (state_) left = Unwritten();
     for (const KeptJournalLine& line : left) {
         JournalLine l;
         if (!JournalLine::Parse(line.Bytes.chopped(1), &l, nullptr, nullptr) || l.Seq < nextSeq_)
             continue;
+        lastKind = l.Kind;
         if (!state_) unwritten_.append(line);
         nextSeq_ = l.Seq + 1;
         chain_ = l.Chain;
@@ -181,6 +183,11 @@ Books::Started Books::Open(const JournalMark& mark, const QList<KeptJournalLine>
         voidsFen_ = l.VoidsFen;
         size_ += line.Bytes.size();
     }
+    // Every run ends its lines with 关机, the end by a signal included: the last line of
+    // the run before, whether in the journal or still kept, tells whether it was cut off.
+    // Decided before this start writes anything (a 账本问题 line, 开机).
+    if (LastSeq() > 0 && !lastKind.isEmpty() && lastKind != JournalKinds::kProgramEnd)
+        started.EndedWithoutClose = LastSeq();
     opened_ = true;
     started.Faults = checked.Faults;
     RecordFaults(checked.Faults, checked.MoreFaults, now);

@@ -84,6 +84,10 @@ public:
         bool Ok = false;             // the journal can be written
         QString Error;               // why not, in Chinese
         QList<JournalFault> Faults;  // found by the start-up check, recorded in the journal
+        // The number of the last line of the run before, when that run ended without its
+        // 关机 line (killed, crashed, a power cut); 0 when it ended with one, when the
+        // journal has no line yet, or when its last line could not be read.
+        qint64 EndedWithoutClose = 0;
     };
     // At start-up, before the board: the kept lines of the last run go in first, then the
     // lines after the mark are checked and the numbering goes on. Reads only the tail.

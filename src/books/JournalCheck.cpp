@@ -118,6 +118,7 @@ private:
         takings_ = l.TakingsFen;
         voids_ = l.VoidsFen;
         r_.LastSeq = l.Seq;
+        r_.LastKind = l.Kind;
         r_.LastChain = l.Chain;
         r_.TakingsFen = l.TakingsFen;
         r_.VoidsFen = l.VoidsFen;
@@ -264,6 +265,7 @@ void NoteEndAgainstMark(const JournalMark& mark, const Walker& walker, JournalCh
     // Numbering goes on after the mark, never back.
     if (r->LastSeq <= mark.Seq) {
         r->LastSeq = mark.Seq;
+        r->LastKind.clear();
         r->LastChain = mark.Chain;
         r->TakingsFen = mark.TakingsFen;
         r->VoidsFen = mark.VoidsFen;
@@ -372,6 +374,7 @@ JournalCheckResult JournalCheck::Tail(const QString& path, const JournalMark& ma
     QByteArray body;
     if (LastLine(path, size, &last) && JournalLine::Parse(last.Bytes, &l, &body, nullptr)) {
         r.LastSeq = l.Seq;
+        r.LastKind = l.Kind;
         r.LastChain = l.Chain;
         r.TakingsFen = l.TakingsFen;
         r.VoidsFen = l.VoidsFen;

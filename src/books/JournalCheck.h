@@ -52,6 +52,7 @@ struct JournalCheckResult {
     // Where the journal goes on: the last good line's number, chain and totals (the mark's
     // when the file ends before it).
     qint64 LastSeq = 0;
+    QString LastKind;  // that line's 事件; empty when it was not read (or there is none)
     QByteArray LastChain;
     qint64 TakingsFen = 0;
     qint64 VoidsFen = 0;

@@ -10,6 +10,7 @@ namespace JournalEvents {
 namespace {
 
 const QString kVersion = QStringLiteral("版本");
+const QString kEndedWithoutClose = QStringLiteral("未关机末条序号");
 const QString kInUse = QStringLiteral("在用球桌");
 const QString kHow = QStringLiteral("方式");
 const QString kOpened = QStringLiteral("开桌");
@@ -46,10 +47,12 @@ QString DateTimeText(const QDateTime& when) {
     return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
 }
 
-JournalEvent ProgramStart(const QString& version) {
+JournalEvent ProgramStart(const QString& version, qint64 endedWithoutClose) {
     JournalEvent e = Event(JournalKinds::kProgramStart);
     e.Operator = JournalKinds::kNobody;
     e.Details = {{kVersion, version}};
+    if (endedWithoutClose > 0)
+        e.Details.append({kEndedWithoutClose, QString::number(endedWithoutClose)});
     return e;
 }
 

@@ -11,7 +11,9 @@
 
 namespace JournalEvents {
 
-JournalEvent ProgramStart(const QString& version);
+// endedWithoutClose: the last line of the run before, when that run ended without 关机
+// (未关机末条序号); 0 notes nothing.
+JournalEvent ProgramStart(const QString& version, qint64 endedWithoutClose = 0);
 // how: why the program ended (the operator closed it, or a signal of the desktop).
 JournalEvent ProgramEnd(int tablesInUse, const QString& how);
 // One per table in use when the program ended. kept: it stays in the state file, for the

@@ -143,7 +143,9 @@ void StartRecovery::openJournal(const QString& error) {
         started.Error = error;
     }
     // Moves no money: the board need not wait for the disk (the background check does).
-    books_->RecordUnflushed(JournalEvents::ProgramStart(QCoreApplication::applicationVersion()),
+    // It names the last line of a run before that ended without 关机.
+    books_->RecordUnflushed(JournalEvents::ProgramStart(QCoreApplication::applicationVersion(),
+                                                        started.EndedWithoutClose),
                             now);
     QString goodsError;
     if (goods_ && !goods_->Open(&goodsError)) {

@@ -96,6 +96,8 @@ private slots:
     void keptLineIsWrittenOnce_data();
     void keptLineIsWrittenOnce();
     void numberingNeverGoesBack();
+    void startNamesARunCutOff_data();
+    void startNamesARunCutOff();
     void tooLongALineIsRefused_data();
     void tooLongALineIsRefused();
     void foreignFileInPlace_data();
@@ -485,6 +487,73 @@ void TestJournal::numberingNeverGoesBack() {
     QCOMPARE(books.LastSeq(), qint64(7));
     const JournalCheckResult whole = JournalCheck::Whole(path, books.Mark());
     QCOMPARE(whole.Faults.size(), 0);  // the loss is recorded
+}
+
+void TestJournal::startNamesARunCutOff_data() {
+    // How the last run's lines end: what its start up to now has read of them must tell
+    // whether its last line is a 关机, and which line was its last when it is not.
+    QTest::addColumn<QString>("lastRun");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("empty journal") << "empty" << qint64(0);
+    QTest::newRow("ended with 关机") << "closed" << qint64(0);
+    QTest::newRow("ended by a signal: 关机 too") << "closed by signal" << qint64(0);
+    QTest::newRow("killed after a checkout") << "killed" << qint64(4);
+    QTest::newRow("killed, its last line still kept") << "kept" << qint64(5);
+    QTest::newRow("closed, the next run's lines kept, the disk full")
+        << "closed, kept full" << qint64(6);
+    QTest::newRow("cut inside its 关机 line") << "cut" << qint64(4);
+    QTest::newRow("killed, over 1 MB, no mark") << "large" << qint64(10000);
+    QTest::newRow("ended with 关机, over 1 MB, no mark") << "large closed" << qint64(0);
+    QTest::newRow("cut before the mark: unknown") << "short" << qint64(0);
+}
+
+void TestJournal::startNamesARunCutOff() {
+    QFETCH(QString, lastRun);
+    QFETCH(qint64, expected);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/流水.txt");
+    QDateTime when = kStart;
+    JournalMark mark;
+    QList<KeptJournalLine> kept;
+    {
+        Books books(path);
+        books.Open({}, {}, when);
+        if (lastRun.startsWith("large")) {
+            for (int i = 0; i < 10000; ++i) {
+                books.Prepare(i % 2 ? Checkout(1, 1000) : Plain(JournalKinds::kTableOpened, 1),
+                              when);
+                if (i % 500 == 499) QVERIFY(books.Flush());
+            }
+            QVERIFY(QFileInfo(path).size() > 1024 * 1024);
+        } else if (lastRun != "empty") {
+            WriteEvening(books, 4, &when);
+        }
+        mark = books.Mark();
+        if (lastRun.contains("closed")) {
+            JournalEvent end = Plain(JournalKinds::kProgramEnd);
+            end.Details = {{QStringLiteral("方式"), lastRun.endsWith("signal")
+                                                        ? QStringLiteral("系统结束")
+                                                        : QStringLiteral("关闭窗口")}};
+            QVERIFY(books.Record(end, when));
+            if (!lastRun.startsWith("large")) mark = books.Mark();
+        }
+        if (lastRun.contains("kept")) kept << books.Prepare(Checkout(2, 2000), when);
+        if (lastRun == "cut") {
+            const KeptJournalLine end = books.Prepare(Plain(JournalKinds::kProgramEnd), when);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(end.Bytes.left(40));
+        }
+        if (lastRun.startsWith("large")) mark = {};
+    }
+    if (lastRun == "short") QVERIFY(QFile::resize(path, QFileInfo(path).size() - 10));
+    FileSizeLimit full;
+    if (lastRun.endsWith("full")) full.Set(QFileInfo(path).size());
+    Books books(path);
+    const Books::Started started = books.Open(mark, kept, when);
+    full.Clear();
+    QCOMPARE(books.Unwritten().size(), lastRun.endsWith("full") ? 1 : 0);
+    QCOMPARE(started.EndedWithoutClose, expected);
 }
 
 void TestJournal::tooLongALineIsRefused_data() {

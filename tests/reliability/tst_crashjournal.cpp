@@ -2,7 +2,8 @@
 // starts again on the same files each time. After each start the journal checks whole
 // (numbers from 1 without a gap, every chain value right), every checkout is in it
 // exactly once and exactly when its record is in its day file, every finished checkout
-// and void is there, and no checkout is voided twice.
+// and void is there, no checkout is voided twice, and each start names the last line of
+// the run killed before it.
 //
 // The seed and the number of kills are fixed and printed (TestSeed: QINVAR_TEST_SEED and
 // QINVAR_TEST_SCALE for long runs apart).
@@ -106,7 +107,18 @@ void TestCrashJournal::killedEveningsKeepTheBooks() {
         QMap<qint64, int> voidedSeqs;
         QSet<qint64> checkoutSeqs;
         QStringList problems;
+        // Every run here is killed, none writes 关机: each 开机 but the journal's first names
+        // the last line of the run before it (the lines a start records about the journal
+        // itself come between).
+        qint64 before = 0;
+        QStringList starts;
         const JournalCheckResult whole = books.CheckWhole([&](const JournalLine& l) {
+            if (l.Kind == JournalKinds::kProgramStart &&
+                l.Detail(QStringLiteral("未关机末条序号")) !=
+                    (before > 0 ? QString::number(before) : QString()))
+                starts << QStringLiteral("%1: %2").arg(l.Seq).arg(
+                    l.Detail(QStringLiteral("未关机末条序号")));
+            if (l.Kind != JournalKinds::kProblem) before = l.Seq;
             if (l.Kind == JournalKinds::kCheckout) {
                 journalTokens[l.Detail(MoneyDetails::kReceived)]++;
                 checkoutSeqs.insert(l.Seq);
@@ -118,6 +130,9 @@ void TestCrashJournal::killedEveningsKeepTheBooks() {
         for (const JournalFault& f : whole.Faults)
             QFAIL(qPrintable(where + QStringLiteral(": ") + f.What));
         QCOMPARE(whole.LastSeq, books.LastSeq());
+        QVERIFY2(starts.isEmpty(),
+                 qPrintable(where + QStringLiteral(": 开机 lines naming another line ") +
+                            starts.join(QStringLiteral(", "))));
         const QMap<QString, int> dayTokens = DayFileTokens(folder);
         for (auto it = journalTokens.cbegin(); it != journalTokens.cend(); ++it) {
             QVERIFY2(it.value() == 1,

@@ -53,6 +53,8 @@ private slots:
     void endDuringTheQuestionKeepsTheTables();
     void endAtTheFirstMessageEndsTheStart_data();
     void endAtTheFirstMessageEndsTheStart();
+    void recordsInNoFileAtTheEnd_data();
+    void recordsInNoFileAtTheEnd();
 };
 
 void TestProgramEnds::endDuringTheQuestionKeepsTheTables_data() {
@@ -244,6 +246,64 @@ void TestProgramEnds::endAtTheFirstMessageEndsTheStart() {
     after.Load(clock.Now());
     QCOMPARE(after.State().Tables.size(), 1);
     QCOMPARE(after.State().Tables.first().Number, 5);
+}
+
+void TestProgramEnds::recordsInNoFileAtTheEnd_data() {
+    QTest::addColumn<QString>("end");
+    QTest::newRow("SIGTERM") << QStringLiteral("term");
+    QTest::newRow("SIGHUP") << QStringLiteral("hup");
+    QTest::newRow("closed, then SIGTERM on the message") << QStringLiteral("close");
+}
+
+void TestProgramEnds::recordsInNoFileAtTheEnd() {
+    // Checkout records in no file at the end of the program: an end signal never waits
+    // for a click on the message that shows them (a logout or a shutdown would hang on it
+    // until killed), but every record is on standard error first. After the operator's
+    // close the message is there, saying what it always said, until a signal closes it.
+    QFETCH(QString, end);
+    TestFolder hall;
+    const ProgramFolder folder = hall.Folder();
+    QVERIFY(SettingsFile(folder).WriteFirstRunValues(QStringLiteral("Ends#Test1")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChildProcess::As withErrors;
+    withErrors.WithErrors = true;
+    ChildProcess running(
+        QStringLiteral(QINVAR_UNWRITTEN_END),
+        {folder.Path(), end == u"close" ? QStringLiteral("close") : QStringLiteral("wait")},
+        withErrors);
+    QVERIFY(running.Started());
+    QVERIFY2(running.WaitForLine("ready", 30000), running.Output().constData());
+    QList<QByteArray> records;
+    for (const QByteArray& line : running.Output().split('\n'))
+        if (line.startsWith("made ")) records << QByteArray::fromBase64(line.mid(5));
+    QCOMPARE(records.size(), 3);
+
+    QByteArray message;
+    if (end == u"close") {
+        message = running.WaitForLineStarting("message ", 30000);
+        QVERIFY2(!message.isEmpty(), running.Output().constData());
+        message = QByteArray::fromBase64(message.mid(8));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QVERIFY2(running.Status() < 0, "the message waits for the operator");
+    }
+    const int status = running.SignalAndWait(end == u"hup" ? SIGHUP : SIGTERM, 20000);
+    const QByteArray output = running.Output();
+    QVERIFY2(status >= 0, "the program ends at once");
+    QVERIFY2(WIFEXITED(status), output.constData());
+    if (end != u"close") QVERIFY2(!output.contains("\nmessage "), "no message after an end signal");
+
+    const QByteArray header =
+        QStringLiteral("以下结账记录既无法写入日志文件，也无法保存到%1，请抄录保存：\n\n")
+            .arg(QDir::toNativeSeparators(folder.StateFilePath()))
+            .toUtf8();
+    const qsizetype at = output.indexOf(header);
+    QVERIFY2(at >= 0, output.constData());
+    const QByteArray told = output.mid(at);
+    for (const QByteArray& record : records) QVERIFY2(told.contains(record), record.constData());
+    if (end == u"close") {
+        QCOMPARE(message.left(header.size()), header);
+        QVERIFY(told.startsWith(message + '\n'));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)
