@@ -18,17 +18,9 @@
 #include <cstdio>
 #include <variant>
 
-#include "Books.h"
-#include "Clock.h"
-#include "DayLog.h"
-#include "Goods.h"
 #include "PaymentEvents.h"
 #include "ProcessGuards.h"
-#include "ScriptedPrompter.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
-#include "TableBoard.h"
-#include "Waker.h"
+#include "StartedHall.h"
 
 namespace {
 
@@ -48,23 +40,13 @@ int main(int argc, char** argv) {
     const int round = QByteArray(argv[4]).toInt();
     ProcessGuards::Install();
 
-    ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)).addMSecs(startMs));
-    clock.Reboot(QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3"), startMs);
-    StateFile state(folder.StateFilePath());
-    auto* waker = new FakeWaker;
-    TableBoard board(clock, waker);
-    board.SetStateFile(&state);
-    DayLog log(folder, clock, state);
-    Books books(folder.JournalPath());
-    books.SetStateFile(&state);
-    board.SetBooks(&books);
-    Goods goods(folder, books, state);
-    ScriptedPrompter prompts;
-    prompts.yesNo.enqueue(true);
-    StartRecovery recovery(state, board, log, prompts, clock);
-    recovery.SetBooks(&books);
-    recovery.SetGoods(&goods);
-    recovery.Run();
+    StartedHall hall(folder, startMs, StartedHall::WithGoods::Yes);
+    ManualClock& clock = hall.Clock;
+    FakeWaker* waker = hall.Waker;
+    TableBoard& board = hall.Board;
+    DayLog& log = hall.Log;
+    Books& books = hall.Journal;
+    Goods& goods = *hall.Stock;
     books.SetOperator(QStringLiteral("张三"));
     if (goods.Catalogue().Items().size() != 3) return 3;
     Say(QStringLiteral("ready"));

@@ -8,7 +8,6 @@
 // The seed and the number of kills are fixed and printed (TestSeed: QINVAR_TEST_SEED and
 // QINVAR_TEST_SCALE for long runs apart).
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
@@ -19,37 +18,10 @@
 
 #include "Books.h"
 #include "ChildProcess.h"
-#include "Clock.h"
-#include "DayLog.h"
-#include "Gbk.h"
 #include "PaymentEvents.h"
-#include "ScriptedPrompter.h"
-#include "StartRecovery.h"
-#include "StateFile.h"
-#include "TableBoard.h"
+#include "StartedHall.h"
 #include "TestFolder.h"
 #include "TestSeed.h"
-#include "Waker.h"
-
-namespace {
-
-const QString kBoot = QStringLiteral("7a1f0c2e-3b4d-4e5f-a6b7-c8d9e0f1a2b3");
-
-// The amounts received of the records in every day file.
-QMap<QString, int> DayFileTokens(const ProgramFolder& folder) {
-    QMap<QString, int> tokens;
-    QDirIterator it(folder.LogFolder(), {QStringLiteral("*.txt")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString text = Gbk::Decode(f.readAll());
-        for (const QString& line : text.split(QStringLiteral("\r\n")))
-            if (line.startsWith(QStringLiteral("接收金额："))) tokens[line.mid(5)]++;
-    }
-    return tokens;
-}
-
-}  // namespace
 
 class TestCrashJournal : public QObject {
     Q_OBJECT
@@ -84,21 +56,9 @@ void TestCrashJournal::killedEveningsKeepTheBooks() {
         }
 
         // The next start, on the program's own services.
-        ManualClock clock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)));
         startMs += 3600 * 1000;
-        clock.Reboot(kBoot, startMs);
-        clock.SetWallClock(QDateTime(QDate(2024, 3, 7), QTime(18, 0, 0)).addMSecs(startMs));
-        StateFile state(folder.StateFilePath());
-        TableBoard board(clock, new FakeWaker);
-        board.SetStateFile(&state);
-        DayLog log(folder, clock, state);
-        Books books(folder.JournalPath());
-        books.SetStateFile(&state);
-        ScriptedPrompter prompts;
-        prompts.yesNo.enqueue(true);
-        StartRecovery recovery(state, board, log, prompts, clock);
-        recovery.SetBooks(&books);
-        recovery.Run();
+        StartedHall hall(folder, startMs);
+        Books& books = hall.Journal;
         const QString where = QStringLiteral("round %1 (seed %2)").arg(round).arg(seed);
         QVERIFY2(books.Unwritten().isEmpty(),
                  qPrintable(where + QStringLiteral(": journal lines left unwritten")));
